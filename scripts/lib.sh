@@ -1,0 +1,40 @@
+# Shared by scripts/run, scripts/test and scripts/bench. Source it; do not run it.
+
+ZT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ZT_JOBS=$(nproc 2>/dev/null || echo 2)
+
+# What building and testing need on Debian 12 / Ubuntu 22.04 or later.
+ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+    libgmp-dev fonts-wqy-microhei)
+
+# Installs the Debian packages that are missing. As root it uses apt-get; otherwise it
+# prints the exact command to run and stops, so nothing is installed behind the user's back.
+zt_require_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq &&
+            apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+            echo "apt-get could not install: ${missing[*]}" >&2
+            exit 1
+        }
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
+
+# zt_build DIR [cmake options...]: configure (once) and build.
+zt_build() {
+    local dir=$1
+    shift
+    cmake -S "$ZT_ROOT" -B "$dir" "$@" >/dev/null || exit 1
+    cmake --build "$dir" -j "$ZT_JOBS" || exit 1
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Products of magnitudes held as base 10^9 limbs, least significant limb first.
+// These are the kernels under UnlNum's general product; they know nothing of signs,
+// fractions or records.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bignum {
+
+using Limb = std::uint32_t;
+inline constexpr Limb kLimbBase = 1'000'000'000u;
+
+// out receives exactly la + lb limbs (the top one may be 0). la, lb >= 1; out must not
+// overlap a or b. Returns false when working memory could not be had (out is then
+// unspecified); never throws.
+bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out);
+
+// The reference product, O(la * lb). Fast paths are tested against it.
+void MultiplyLimbsSchoolbook(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                             Limb* out);
+
+}  // namespace bignum

@@ -1,0 +1,7 @@
+#include "runtime/program.h"
+
+namespace rt {
+
+int RunProgram(int, char**, StartRoutine start) { return start(); }
+
+}  // namespace rt
