@@ -1,7 +1,18 @@
 #include "app/program_start.h"
 
+#include "app/factorial_cache.h"
+#include "runtime/program.h"
+#include "ui/main_window.h"
+
 namespace zt {
 
-int ProgramStart() { return 0; }
+int ProgramStart() {
+    rt::Initialise();
+    InitFactorialCache();
+    rt::RegisterEndRoutine(ReleaseFactorialCache);
+    rt::LoadStartWindow(MainWindowSpec());
+    rt::RunMessageLoop();
+    return 0;
+}
 
 }  // namespace zt

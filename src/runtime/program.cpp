@@ -1,7 +1,98 @@
 #include "runtime/program.h"
 
-namespace rt {
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
-int RunProgram(int, char**, StartRoutine start) { return start(); }
+#include <QApplication>
+#include <QDir>
+
+#include "runtime/services.h"
+#include "runtime/window.h"
+#include "runtime/window_registry.h"
+#include "runtime/window_widget.h"
+
+namespace rt {
+namespace {
+
+struct ProcessState {
+    int argc = 0;
+    char** argv = nullptr;
+    std::unique_ptr<QApplication> app;
+    EndRoutine endRoutine = nullptr;
+};
+
+ProcessState& State() {
+    static ProcessState state;
+    return state;
+}
+
+char kProgramName[] = "zuv-tarvo";
+char* kDefaultArgv[] = {kProgramName, nullptr};
+
+}  // namespace
+
+void Initialise() {
+    ProcessState& state = State();
+    if (QCoreApplication::instance()) return;
+    if (state.argc <= 0) {
+        state.argc = 1;
+        state.argv = kDefaultArgv;
+    }
+    state.app = std::make_unique<QApplication>(state.argc, state.argv);
+    QApplication::setQuitOnLastWindowClosed(false);  // the registry decides when to end
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    Clock();  // the tick count starts with the program
+}
+
+void RegisterEndRoutine(EndRoutine routine) { State().endRoutine = routine; }
+
+void RunEndRoutine() {
+    EndRoutine routine = State().endRoutine;
+    State().endRoutine = nullptr;  // forgotten first: it can never run twice
+    if (routine) routine();
+}
+
+void LoadStartWindow(const WindowSpec& spec) {
+    if (!Load(spec).IsOpen()) FatalError("载入启动窗口失败");
+}
+
+void RunMessageLoop() {
+    if (OpenWindows().empty()) return;
+    SetLoopRunning(true);
+    QApplication::exec();
+    SetLoopRunning(false);
+}
+
+bool IsQuitting() { return LoopEnding(); }
+
+void FatalError(std::string_view message) {
+    std::fprintf(stderr, "zuv-tarvo: %.*s\n", static_cast<int>(message.size()), message.data());
+    State().endRoutine = nullptr;
+    if (QCoreApplication::instance()) {
+        Messages().Show(MessageKind::Error, "Zuv! Tarvo", message, nullptr);
+    }
+    std::fflush(nullptr);
+    std::_Exit(-1);
+}
+
+void* AllocateOrDie(std::size_t bytes) {
+    void* memory = ::operator new(bytes, std::nothrow);
+    if (!memory) FatalError("分配 " + std::to_string(bytes) + " 字节内存失败!");
+    return memory;
+}
+
+int RunProgram(int argc, char** argv, StartRoutine start) {
+    ProcessState& state = State();
+    state.argc = argc;
+    state.argv = argv;
+    const int code = start();
+    RunEndRoutine();
+    // Then the runtime's own resources: windows left open by a loop ended early, the app.
+    for (Window* window : OpenWindows()) delete window;
+    state.app.reset();
+    return code;
+}
 
 }  // namespace rt

@@ -1,0 +1,7 @@
+#include "export/save_list.h"
+
+namespace zt {
+
+void SaveListCommand() {}
+
+}  // namespace zt

@@ -1,0 +1,13 @@
+#pragma once
+// Event processing for long work on the one GUI thread.
+
+namespace rt {
+
+// Dispatches every pending event, then returns. Handlers of any window may run inside.
+void ProcessEvents();
+
+// Waits the given milliseconds of the runtime clock while processing events. Returns
+// early when the program is ending.
+void Delay(int milliseconds);
+
+}  // namespace rt

@@ -1,0 +1,62 @@
+#pragma once
+// The report-style list view. Cells are kept as byte strings, so a table of millions of
+// digits costs about a byte a digit; the view is only ever handed a short prefix of a
+// cell, because laying out whole cells of a million characters would take minutes.
+
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include "runtime/layout.h"
+
+namespace rt {
+
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Characters of a cell that the view gets to see; a column is never that wide.
+    static constexpr std::size_t kShownPrefix = 1024;
+
+    ListModel(std::span<const ColumnSpec> columns, QObject* parent);
+
+    int insertRow(int position, std::string_view firstCell);
+    void setCell(int row, int column, std::string text);
+    std::string_view cell(int row, int column) const;  // empty when missing
+    int rows() const { return rows_; }
+    void clear();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<QString> titles_;
+    std::vector<std::string> cells_;  // row by row, titles_.size() cells a row
+    int rows_ = 0;
+};
+
+class ListViewControl : public QTableView {
+    Q_OBJECT
+public:
+    ListViewControl(const ControlSpec& spec, QWidget* parent);
+    ListModel* listModel() const { return model_; }
+    int selectedRow() const;  // -1 when none
+    void selectOnly(int row);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void activate();
+    ListModel* model_;
+    Handler onActivate_;
+};
+
+}  // namespace rt

@@ -1,0 +1,271 @@
+#include "runtime/properties.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "runtime/controls.h"
+#include "runtime/convert.h"
+#include "runtime/hyperlink.h"
+#include "runtime/list_view.h"
+#include "runtime/program.h"
+#include "runtime/progress_bar.h"
+#include "runtime/qt_text.h"
+#include "runtime/services.h"
+#include "runtime/trace.h"
+#include "runtime/window_widget.h"
+
+namespace rt {
+namespace {
+
+constexpr std::string_view kMissing = "指定窗口或窗口组件不存在或尚未载入";
+
+Window* WindowOrDie(WindowRef window) {
+    Window* w = window.get();
+    if (!w) FatalError(kMissing);
+    return w;
+}
+
+const Control& ControlOrDie(WindowRef window, std::string_view name) {
+    const Control* control = WindowOrDie(window)->control(name);
+    if (!control) FatalError(kMissing);
+    return *control;
+}
+
+template <class T>
+T* As(const Control& control) {
+    return qobject_cast<T*>(control.object);
+}
+
+void TraceWrite(WindowRef window, std::string_view control, Prop prop, std::string_view value) {
+    if (!TraceEnabled()) return;
+    std::string line = window.get()->spec().name;
+    line += '.';
+    line += control;
+    line += '.';
+    line += std::to_string(static_cast<int>(prop));
+    line += '=';
+    line += value;
+    Trace(line);
+}
+
+// Multi-line edit boxes hold CR LF line breaks, as the program writes and reads them.
+QString FromProgramLines(std::string_view text) {
+    QString converted = ToQString(text);
+    converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return converted;
+}
+
+std::string ToProgramLines(QString text) {
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return ToUtf8(text);
+}
+
+QString TextOf(const Control& control) {
+    QObject* o = control.object;
+    if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text();
+    if (auto* line = qobject_cast<QLineEdit*>(o)) return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(o)) return combo->currentText();
+    if (auto* link = qobject_cast<HyperlinkControl*>(o)) return link->text();
+    if (auto* dialog = qobject_cast<SaveDialogControl*>(o)) return ToQString(dialog->path);
+    return {};
+}
+
+}  // namespace
+
+int GetInt(WindowRef window, std::string_view name, Prop prop) {
+    Window* w = WindowOrDie(window);
+    QWidget* widget = w;
+    const Control* control = nullptr;
+    if (!name.empty()) {
+        control = &ControlOrDie(window, name);
+        widget = control->widget();
+    }
+    switch (prop) {
+        case Prop::Visible:
+            return widget && !widget->isHidden() ? 1 : 0;
+        case Prop::Disabled:
+            // The control's own state, not the one it inherits from a disabled window.
+            return widget && widget->testAttribute(Qt::WA_ForceDisabled) ? 1 : 0;
+        case Prop::Maximum:
+            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+                return bar->keptMaximum();
+            }
+            return 0;
+        case Prop::Position:
+            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+                return bar->keptPosition();
+            }
+            return 0;
+        case Prop::Checked:
+            if (auto* button = control ? As<QAbstractButton>(*control) : nullptr) {
+                return button->isChecked() ? 1 : 0;
+            }
+            return 0;
+        case Prop::Selection:
+            if (auto* list = control ? As<ListViewControl>(*control) : nullptr) {
+                return list->selectedRow();
+            }
+            return -1;
+        default:
+            return TextToInt(GetText(window, name, prop));
+    }
+}
+
+void SetInt(WindowRef window, std::string_view name, Prop prop, int value) {
+    Window* w = WindowOrDie(window);
+    QWidget* widget = w;
+    const Control* control = nullptr;
+    if (!name.empty()) {
+        control = &ControlOrDie(window, name);
+        widget = control->widget();
+    }
+    TraceWrite(window, name, prop, std::to_string(value));
+    switch (prop) {
+        case Prop::Visible:
+            if (widget) widget->setVisible(value != 0);
+            return;
+        case Prop::Disabled:
+            if (widget) widget->setEnabled(value == 0);
+            return;
+        case Prop::Maximum:
+            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+                bar->setKeptMaximum(value);
+            }
+            return;
+        case Prop::Position:
+            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+                bar->setKeptPosition(value);
+            }
+            return;
+        case Prop::Checked:
+            if (auto* button = control ? As<QAbstractButton>(*control) : nullptr) {
+                button->setChecked(value != 0);
+            }
+            return;
+        case Prop::Selection:
+            if (auto* list = control ? As<ListViewControl>(*control) : nullptr) {
+                list->selectOnly(value);
+            }
+            return;
+        default:
+            SetText(window, name, prop, std::to_string(value));
+            return;
+    }
+}
+
+std::string GetText(WindowRef window, std::string_view name, Prop prop) {
+    Window* w = WindowOrDie(window);
+    if (name.empty()) return ToUtf8(w->windowTitle());
+    const Control& control = ControlOrDie(window, name);
+    switch (prop) {
+        case Prop::Text:
+        case Prop::ComboText:
+        case Prop::Caption:
+            if (auto* plain = As<QPlainTextEdit>(control)) return ToProgramLines(plain->toPlainText());
+            if (auto* rich = As<QTextEdit>(control)) return ToProgramLines(rich->toPlainText());
+            return ToUtf8(TextOf(control));
+        default:
+            return std::to_string(GetInt(window, name, prop));
+    }
+}
+
+void SetText(WindowRef window, std::string_view name, Prop prop, std::string_view text) {
+    Window* w = WindowOrDie(window);
+    if (name.empty()) {
+        TraceWrite(window, name, prop, text);
+        w->setWindowTitle(ToQString(text));
+        return;
+    }
+    const Control& control = ControlOrDie(window, name);
+    switch (prop) {
+        case Prop::Text:
+        case Prop::ComboText:
+        case Prop::Caption:
+            break;
+        default:
+            SetInt(window, name, prop, TextToInt(text));
+            return;
+    }
+    TraceWrite(window, name, prop, text);
+    QObject* o = control.object;
+    if (auto* label = qobject_cast<QLabel*>(o)) {
+        label->setText(ToQString(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+        button->setText(ToQString(text));
+    } else if (auto* line = qobject_cast<QLineEdit*>(o)) {
+        line->setText(ToQString(text));
+        line->setCursorPosition(0);
+    } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+        combo->setEditText(ToQString(text));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) {
+        plain->setPlainText(FromProgramLines(text));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(o)) {
+        rich->setPlainText(FromProgramLines(text));
+    } else if (auto* link = qobject_cast<HyperlinkControl*>(o)) {
+        link->setText(ToQString(text));
+    } else if (auto* dialog = qobject_cast<SaveDialogControl*>(o)) {
+        dialog->path = std::string(text);
+    }
+}
+
+namespace {
+
+ListViewControl& ListOrDie(WindowRef window, std::string_view name) {
+    auto* list = As<ListViewControl>(ControlOrDie(window, name));
+    if (!list) FatalError(kMissing);
+    return *list;
+}
+
+}  // namespace
+
+int ListInsertRow(WindowRef window, std::string_view list, int position,
+                  std::string_view firstCell) {
+    return ListOrDie(window, list).listModel()->insertRow(position, firstCell);
+}
+
+void ListSetCell(WindowRef window, std::string_view list, int row, int column, std::string text) {
+    ListOrDie(window, list).listModel()->setCell(row, column, std::move(text));
+}
+
+std::string ListGetCell(WindowRef window, std::string_view list, int row, int column) {
+    return std::string(ListCellView(window, list, row, column));
+}
+
+std::string_view ListCellView(WindowRef window, std::string_view list, int row, int column) {
+    return ListOrDie(window, list).listModel()->cell(row, column);
+}
+
+int ListRowCount(WindowRef window, std::string_view list) {
+    return ListOrDie(window, list).listModel()->rows();
+}
+
+void ListDeleteAllRows(WindowRef window, std::string_view list) {
+    ListOrDie(window, list).listModel()->clear();
+}
+
+bool ShowSaveDialog(WindowRef window, std::string_view name) {
+    auto* dialog = As<SaveDialogControl>(ControlOrDie(window, name));
+    if (!dialog || !dialog->spec().dialog) FatalError(kMissing);
+    const DialogSpec& settings = *dialog->spec().dialog;
+    SaveDialogRequest request{settings.filter ? settings.filter : "",
+                              settings.defaultSuffix ? settings.defaultSuffix : "", dialog->path,
+                              settings.options};
+    std::optional<std::string> chosen = SaveDialog().AskSavePath(request, window.get());
+    if (!chosen) return false;
+    dialog->path = std::move(*chosen);
+    return true;
+}
+
+bool AttachTooltip(WindowRef window, std::string_view control, std::string_view text) {
+    QWidget* widget = WidgetOf(window, control);
+    if (!widget) return false;
+    widget->setToolTip(ToQString(text));
+    return true;
+}
+
+}  // namespace rt

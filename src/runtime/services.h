@@ -1,0 +1,103 @@
+#pragma once
+// What a test cannot drive by itself sits behind one small interface each: the save
+// dialog's answer, the clock, the clipboard, file writing, the shell's "open" and message
+// boxes. The real implementations are the defaults; tests install doubles with
+// ScopedService.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace rt {
+
+struct SaveDialogRequest {
+    std::string filter;         // "description|pattern"
+    std::string defaultSuffix;  // without the dot
+    std::string initialPath;    // offered as the file name; may be empty
+    std::uint32_t options = 0;  // DialogOption bits
+};
+
+class SaveDialogService {
+public:
+    virtual ~SaveDialogService() = default;
+    // The full path chosen, or nothing when the user cancelled.
+    virtual std::optional<std::string> AskSavePath(const SaveDialogRequest& request,
+                                                   QWidget* parent) = 0;
+};
+
+struct LocalDateTime {
+    int year, month, day, hour, minute, second;
+};
+
+class ClockService {
+public:
+    virtual ~ClockService() = default;
+    virtual std::int64_t TickMs() = 0;  // monotonic milliseconds
+    virtual LocalDateTime Now() = 0;    // local date and time, to the second
+};
+
+class ClipboardService {
+public:
+    virtual ~ClipboardService() = default;
+    // Replaces the clipboard with plain text; false when the clipboard could not be had.
+    virtual bool SetText(std::string_view utf8) = 0;
+};
+
+struct FileWriteResult {
+    bool ok = false;
+    std::string error;  // the system's reason, when not ok
+};
+
+class FileService {
+public:
+    virtual ~FileService() = default;
+    // Replaces the file as a whole: either every byte lands, or an existing file is left as
+    // it was and nothing partial stays behind.
+    virtual FileWriteResult WriteWholeFile(std::string_view path, std::string_view bytes) = 0;
+};
+
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    // Opens a web address with the shell's "open", else with the program registered for
+    // .htm files. False when neither worked.
+    virtual bool OpenAddress(std::string_view url) = 0;
+};
+
+enum class MessageKind { Information, Warning, Error };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual void Show(MessageKind kind, std::string_view title, std::string_view text,
+                      QWidget* parent) = 0;
+};
+
+SaveDialogService& SaveDialog();
+ClockService& Clock();
+ClipboardService& Clipboard();
+FileService& Files();
+ShellService& Shell();
+MessageService& Messages();
+
+void SetService(SaveDialogService* service);  // nullptr restores the real one
+void SetService(ClockService* service);
+void SetService(ClipboardService* service);
+void SetService(FileService* service);
+void SetService(ShellService* service);
+void SetService(MessageService* service);
+
+// Installs a double for the lifetime of the scope, then restores the real service.
+template <class Service>
+class ScopedService {
+public:
+    explicit ScopedService(Service* service) { SetService(service); }
+    ~ScopedService() { SetService(static_cast<Service*>(nullptr)); }
+    ScopedService(const ScopedService&) = delete;
+    ScopedService& operator=(const ScopedService&) = delete;
+};
+
+}  // namespace rt

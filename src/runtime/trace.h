@@ -1,0 +1,17 @@
+#pragma once
+// A record of what the program did to its controls, for tests: property writes as
+// "Window.control.prop=value" and event processing as "events". Off unless a test sets it.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+using TraceSink = std::function<void(const std::string& line)>;
+
+void SetTraceSink(TraceSink sink);  // an empty sink switches tracing off
+bool TraceEnabled();
+void Trace(std::string_view line);
+
+}  // namespace rt

@@ -1,0 +1,137 @@
+#include "runtime/window_widget.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "runtime/controls.h"
+#include "runtime/qt_text.h"
+#include "runtime/window_registry.h"
+
+namespace rt {
+
+QWidget* Control::widget() const { return qobject_cast<QWidget*>(object); }
+
+Window::Window(const WindowSpec& spec, Window* owner)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      spec_(spec),
+      owner_(owner) {
+    setObjectName(ToQString(spec.name));
+    setWindowTitle(ToQString(spec.title));
+    if (!spec.icons.empty()) {
+        QIcon icon;
+        for (const char* path : spec.icons) icon.addFile(ToQString(path));
+        setWindowIcon(icon);
+    }
+    if (spec.background) background_ = QPixmap(ToQString(spec.background));
+    controls_.reserve(spec.controls.size());
+    for (const ControlSpec& control : spec.controls) {
+        controls_.push_back(CreateControl(control, this));
+    }
+    // Ownership is ours, not Qt's: an owned window is a separate top-level window (so that
+    // disabling its owner does not disable it), kept above its owner by the window system.
+    if (owner_) {
+        owner_->owned_.emplace_back(this);
+        create();
+        if (QWindow* handle = windowHandle()) handle->setTransientParent(owner_->windowHandle());
+    }
+    fitOuterSize();
+}
+
+Window::~Window() = default;
+
+const Control* Window::control(std::string_view name) const {
+    for (const Control& control : controls_) {
+        if (name == control.spec->name) return &control;
+    }
+    return nullptr;
+}
+
+void Window::fitOuterSize() {
+    // The layout gives the outer size. Where the platform reports a frame (after the window
+    // system has decorated the window), the client area is what is left inside it.
+    QMargins frame;
+    if (QWindow* handle = windowHandle()) frame = handle->frameMargins();
+    const QSize client(spec_.outerWidth - frame.left() - frame.right(),
+                       spec_.outerHeight - frame.top() - frame.bottom());
+    if (client != size() || minimumSize() != client || maximumSize() != client) {
+        setFixedSize(client);
+    }
+}
+
+void Window::showCentred() {
+    fitOuterSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(spec_.outerWidth / 2, spec_.outerHeight / 2) + QPoint(1, 1));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool Window::event(QEvent* event) {
+    // Frames become known once the window system has decorated the window.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+        event->type() == QEvent::WindowStateChange) {
+        fitOuterSize();
+    }
+    return QWidget::event(event);
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    // A disabled window ignores its close box, as while a modal window is up.
+    if (event->spontaneous() && !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    closed_ = true;
+    event->accept();
+    for (const QPointer<Window>& owned : owned_) {
+        if (owned && !owned->isClosed()) owned->close();
+    }
+    emit closed();
+    // The widget itself goes when control is back in an outer event loop, so code that is
+    // running inside one of its handlers never finds it deleted under it.
+    deleteLater();
+    WindowClosed(this);
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Window::mousePressEvent(QMouseEvent* event) {
+    if (spec_.moveByBackground && event->button() == Qt::LeftButton) {
+        if (QWindow* handle = windowHandle()) {
+            event->accept();
+            handle->startSystemMove();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Window::paintEvent(QPaintEvent*) {
+    if (background_.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), background_);
+}
+
+}  // namespace rt

@@ -1,0 +1,57 @@
+#pragma once
+// The widget of a loaded window: built from its layout, fixed border with a close box only,
+// centred, closed by Esc. Internal to the runtime (and to tests that look at widgets).
+
+#include <string_view>
+#include <vector>
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include "runtime/layout.h"
+
+namespace rt {
+
+struct Control {
+    const ControlSpec* spec;
+    QObject* object;  // the widget, or for a common dialog its non-visual object
+    QWidget* widget() const;
+};
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    Window(const WindowSpec& spec, Window* owner);
+    ~Window() override;
+
+    const WindowSpec& spec() const { return spec_; }
+    Window* owner() const { return owner_; }
+    bool isClosed() const { return closed_; }
+    const Control* control(std::string_view name) const;
+
+    // Shows the window centred on the screen at its outer size.
+    void showCentred();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void fitOuterSize();
+
+    const WindowSpec& spec_;
+    QPointer<Window> owner_;
+    std::vector<QPointer<Window>> owned_;
+    std::vector<Control> controls_;
+    QPixmap background_;
+    bool closed_ = false;
+};
+
+}  // namespace rt

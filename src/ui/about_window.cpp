@@ -1,0 +1,7 @@
+#include "ui/about_window.h"
+
+namespace zt {
+
+void AboutCommand() {}
+
+}  // namespace zt

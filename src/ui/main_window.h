@@ -1,0 +1,10 @@
+#pragma once
+
+#include "runtime/layout.h"
+
+namespace zt {
+
+// The start window: where factorials are asked for and their rows are kept.
+const rt::WindowSpec& MainWindowSpec();
+
+}  // namespace zt

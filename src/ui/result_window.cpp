@@ -1,0 +1,7 @@
+#include "ui/result_window.h"
+
+namespace zt {
+
+void ShowRowDetailCommand() {}
+
+}  // namespace zt
