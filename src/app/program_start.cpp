@@ -1,6 +1,7 @@
 #include "app/program_start.h"
 
 #include "app/factorial_cache.h"
+#include "app/resources.h"
 #include "runtime/program.h"
 #include "ui/main_window.h"
 
@@ -8,6 +9,7 @@ namespace zt {
 
 int ProgramStart() {
     rt::Initialise();
+    InitResources();
     InitFactorialCache();
     rt::RegisterEndRoutine(ReleaseFactorialCache);
     rt::LoadStartWindow(MainWindowSpec());

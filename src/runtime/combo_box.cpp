@@ -11,7 +11,7 @@ namespace {
 
 // List items one pixel taller than the style's default.
 class TallerItems : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -28,14 +28,16 @@ ComboBoxControl::ComboBoxControl(const ControlSpec& spec, QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setItemDelegate(new TallerItems(this));
-    for (const char* item : spec.items) addItem(ToQString(item));
+    for (const char* item : spec.items)
+        addItem(ToQString(item));
     setCurrentIndex(-1);
     setEditText(ToQString(spec.text));
 }
 
 void ComboBoxControl::showPopup() {
     QComboBox::showPopup();
-    if (dropDownHeight_ <= height()) return;
+    if (dropDownHeight_ <= height())
+        return;
     QWidget* popup = view()->window();
     const int listHeight = dropDownHeight_ - height();
     const QPoint below = mapToGlobal(QPoint(0, height()));

@@ -12,11 +12,11 @@ namespace rt {
 // bottom.
 class ComboBoxControl : public QComboBox {
     Q_OBJECT
-public:
+  public:
     ComboBoxControl(const ControlSpec& spec, QWidget* parent);
     void showPopup() override;
 
-private:
+  private:
     int dropDownHeight_;
 };
 

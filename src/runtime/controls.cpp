@@ -24,17 +24,19 @@ QFont MakeFont(const Font& font) {
         // The layouts name a Windows face; where it is missing, a CJK sans-serif of the
         // same size stands in.
         made.setFamilies({ToQString(font.face), QStringLiteral("Microsoft YaHei"),
-                          QStringLiteral("WenQuanYi Micro Hei"),
-                          QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                          QStringLiteral("Source Han Sans SC"),
                           QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
     }
-    if (font.pixelHeight > 0) made.setPixelSize(font.pixelHeight);
+    if (font.pixelHeight > 0)
+        made.setPixelSize(font.pixelHeight);
     made.setBold(font.bold);
     return made;
 }
 
 QColor ToQColor(Colour colour) {
-    if (colour == kFaceColour) return QApplication::palette().color(QPalette::Button);
+    if (colour == kFaceColour)
+        return QApplication::palette().color(QPalette::Button);
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
 
@@ -45,8 +47,10 @@ namespace {
 
 Qt::Alignment AlignmentOf(const ControlSpec& spec) {
     Qt::Alignment alignment = Qt::AlignLeft;
-    if (spec.flags & kAlignCenter) alignment = Qt::AlignHCenter;
-    if (spec.flags & kAlignRight) alignment = Qt::AlignRight;
+    if (spec.flags & kAlignCenter)
+        alignment = Qt::AlignHCenter;
+    if (spec.flags & kAlignRight)
+        alignment = Qt::AlignRight;
     return alignment | ((spec.flags & kAlignVCenter) ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
@@ -55,7 +59,8 @@ void ApplyColours(QWidget* widget, const ControlSpec& spec, bool fillBackground)
     QPalette colours = widget->palette();
     if (spec.textColour != kDefaultColour) {
         const QColor text = ToQColor(spec.textColour);
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
             colours.setColor(QPalette::Active, role, text);
             colours.setColor(QPalette::Inactive, role, text);
         }
@@ -64,7 +69,8 @@ void ApplyColours(QWidget* widget, const ControlSpec& spec, bool fillBackground)
         const QColor back = ToQColor(spec.backColour);
         colours.setColor(QPalette::Window, back);
         colours.setColor(QPalette::Base, back);
-        if (fillBackground) widget->setAutoFillBackground(true);
+        if (fillBackground)
+            widget->setAutoFillBackground(true);
     }
     widget->setPalette(colours);
 }
@@ -72,7 +78,8 @@ void ApplyColours(QWidget* widget, const ControlSpec& spec, bool fillBackground)
 template <class Button>
 Button* MakeButton(const ControlSpec& spec, QWidget* parent) {
     auto* button = new Button(ToQString(spec.text), parent);
-    if (spec.onEvent) QObject::connect(button, &QAbstractButton::clicked, [h = spec.onEvent] { h(); });
+    if (spec.onEvent)
+        QObject::connect(button, &QAbstractButton::clicked, [h = spec.onEvent] { h(); });
     return button;
 }
 
@@ -83,7 +90,8 @@ QWidget* MakeLabel(const ControlSpec& spec, QWidget* parent, bool transparent) {
     label->setWordWrap(spec.flags & kWordWrap);
     label->setFocusPolicy(Qt::NoFocus);
     // A press on a transparent label is a press on the background behind it.
-    if (transparent) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (transparent)
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ApplyColours(label, spec, !transparent);
     return label;
 }
@@ -91,7 +99,7 @@ QWidget* MakeLabel(const ControlSpec& spec, QWidget* parent, bool transparent) {
 QWidget* MakeEditBox(const ControlSpec& spec, QWidget* parent) {
     if (!(spec.flags & kMultiLine)) {
         auto* edit = new QLineEdit(ToQString(spec.text), parent);
-        edit->setAlignment(AlignmentOf(spec));
+        edit->setAlignment((AlignmentOf(spec) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         edit->setFrame(!(spec.flags & kNoBorder));
         edit->setCursorPosition(0);
         ApplyColours(edit, spec, false);
@@ -122,7 +130,8 @@ QWidget* MakeEditBox(const ControlSpec& spec, QWidget* parent) {
     }
     area->setVerticalScrollBarPolicy(vertical);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (spec.flags & kNoBorder) area->setFrameShape(QFrame::NoFrame);
+    if (spec.flags & kNoBorder)
+        area->setFrameShape(QFrame::NoFrame);
     ApplyColours(area, spec, false);
     ApplyColours(area->viewport(), spec, true);
     return area;
@@ -195,8 +204,10 @@ Control CreateControl(const ControlSpec& spec, Window* window) {
     widget->setObjectName(ToQString(spec.name));
     widget->setFont(MakeFont(spec.font));
     widget->setGeometry(spec.place.x, spec.place.y, spec.place.width, spec.place.height);
-    if (spec.flags & kDisabled) widget->setEnabled(false);
-    if (spec.flags & kInvisible) widget->setVisible(false);
+    if (spec.flags & kDisabled)
+        widget->setEnabled(false);
+    if (spec.flags & kInvisible)
+        widget->setVisible(false);
     return {&spec, widget};
 }
 

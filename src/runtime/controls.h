@@ -18,12 +18,12 @@ QColor ToQColor(Colour colour);  // not for kDefaultColour
 // The save-file dialog of a window: settings from the layout, and the path chosen last.
 class SaveDialogControl : public QObject {
     Q_OBJECT
-public:
+  public:
     SaveDialogControl(const ControlSpec& spec, QObject* parent);
     const ControlSpec& spec() const { return spec_; }
     std::string path;
 
-private:
+  private:
     const ControlSpec& spec_;
 };
 

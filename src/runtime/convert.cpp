@@ -47,7 +47,8 @@ bool IsBlank(char c) {
 std::int32_t TextToInt(std::string_view text) {
     const std::string folded = FoldFullWidth(text);
     std::size_t i = 0;
-    while (i < folded.size() && IsBlank(folded[i])) ++i;
+    while (i < folded.size() && IsBlank(folded[i]))
+        ++i;
     bool negative = false;
     if (i < folded.size() && (folded[i] == '+' || folded[i] == '-')) {
         negative = folded[i] == '-';
@@ -58,11 +59,14 @@ std::int32_t TextToInt(std::string_view text) {
     for (; i < folded.size() && folded[i] >= '0' && folded[i] <= '9'; ++i) {
         value = value * 10u + static_cast<std::uint32_t>(folded[i] - '0');
     }
-    if (negative) value = 0u - value;
+    if (negative)
+        value = 0u - value;
     return static_cast<std::int32_t>(value);
 }
 
-std::string IntToText(std::int64_t value) { return std::to_string(value); }
+std::string IntToText(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string RealToText(double value) {
     char buffer[64];
@@ -87,8 +91,10 @@ std::string DateTimeToText(const LocalDateTime& when) {
 std::string ToGbk(std::string_view utf8) {
     // ASCII is the same in both: the long digit runs of a factorial table need no converter.
     std::size_t i = 0;
-    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
-    if (i == utf8.size()) return std::string(utf8);
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    if (i == utf8.size())
+        return std::string(utf8);
     return platform::Utf8ToGbk(utf8);
 }
 

@@ -10,7 +10,7 @@ namespace rt {
 // has opened its target, and in its hover colour while the pointer is over it.
 class HyperlinkControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     HyperlinkControl(const ControlSpec& spec, QWidget* parent);
 
     QString text() const { return text_; }
@@ -19,14 +19,14 @@ public:
     bool hovered() const { return hovered_; }
     QColor currentColour() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     const ControlSpec& spec_;
     QString text_;
     bool visited_ = false;

@@ -87,8 +87,8 @@ struct ControlSpec {
     // The one bound event: clicked (buttons, check boxes, radio buttons, hyperlinks),
     // row activated (list view), left button pressed (picture box).
     Handler onEvent = nullptr;
-    std::span<const char* const> items = {};  // combo box items, in order
-    int dropDownHeight = 0;                   // combo box: edit field top to list bottom
+    std::span<const char* const> items = {};   // combo box items, in order
+    int dropDownHeight = 0;                    // combo box: edit field top to list bottom
     std::span<const ColumnSpec> columns = {};  // list view
     const char* picture = nullptr;             // picture box: resource path
     const char* target = nullptr;              // hyperlink: address opened on click

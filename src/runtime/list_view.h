@@ -3,8 +3,8 @@
 // digits costs about a byte a digit; the view is only ever handed a short prefix of a
 // cell, because laying out whole cells of a million characters would take minutes.
 
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +17,7 @@ namespace rt {
 
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     // Characters of a cell that the view gets to see; a column is never that wide.
     static constexpr std::size_t kShownPrefix = 1024;
 
@@ -34,7 +34,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     std::vector<QString> titles_;
     std::vector<std::string> cells_;  // row by row, titles_.size() cells a row
     int rows_ = 0;
@@ -42,18 +42,18 @@ private:
 
 class ListViewControl : public QTableView {
     Q_OBJECT
-public:
+  public:
     ListViewControl(const ControlSpec& spec, QWidget* parent);
     ListModel* listModel() const { return model_; }
     int selectedRow() const;  // -1 when none
     void selectOnly(int row);
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void activate();
     ListModel* model_;
     Handler onActivate_;

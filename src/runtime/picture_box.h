@@ -10,13 +10,13 @@ namespace rt {
 // left-button press; without one the press falls through to the window.
 class PictureBoxControl : public QLabel {
     Q_OBJECT
-public:
+  public:
     PictureBoxControl(const ControlSpec& spec, QWidget* parent);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     Handler onPress_;
 };
 

@@ -2,8 +2,8 @@
 #include "runtime/platform.h"
 
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <shlwapi.h>
+#include <windows.h>
 
 #include <string>
 
@@ -16,7 +16,8 @@ namespace rt::platform {
 std::uint64_t AvailablePhysicalMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof(status);
-    if (!GlobalMemoryStatusEx(&status)) return 0;
+    if (!GlobalMemoryStatusEx(&status))
+        return 0;
     return status.ullAvailPhys;
 }
 
@@ -32,8 +33,8 @@ bool OpenWithHtmHandler(std::string_view url) {
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
-    const int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                               static_cast<int>(utf8.size()), nullptr, 0);
+    const int wideLength =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                         wideLength);

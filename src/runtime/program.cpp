@@ -35,7 +35,8 @@ char* kDefaultArgv[] = {kProgramName, nullptr};
 
 void Initialise() {
     ProcessState& state = State();
-    if (QCoreApplication::instance()) return;
+    if (QCoreApplication::instance())
+        return;
     if (state.argc <= 0) {
         state.argc = 1;
         state.argv = kDefaultArgv;
@@ -46,26 +47,33 @@ void Initialise() {
     Clock();  // the tick count starts with the program
 }
 
-void RegisterEndRoutine(EndRoutine routine) { State().endRoutine = routine; }
+void RegisterEndRoutine(EndRoutine routine) {
+    State().endRoutine = routine;
+}
 
 void RunEndRoutine() {
     EndRoutine routine = State().endRoutine;
     State().endRoutine = nullptr;  // forgotten first: it can never run twice
-    if (routine) routine();
+    if (routine)
+        routine();
 }
 
 void LoadStartWindow(const WindowSpec& spec) {
-    if (!Load(spec).IsOpen()) FatalError("载入启动窗口失败");
+    if (!Load(spec).IsOpen())
+        FatalError("载入启动窗口失败");
 }
 
 void RunMessageLoop() {
-    if (OpenWindows().empty()) return;
+    if (OpenWindows().empty())
+        return;
     SetLoopRunning(true);
     QApplication::exec();
     SetLoopRunning(false);
 }
 
-bool IsQuitting() { return LoopEnding(); }
+bool IsQuitting() {
+    return LoopEnding();
+}
 
 void FatalError(std::string_view message) {
     std::fprintf(stderr, "zuv-tarvo: %.*s\n", static_cast<int>(message.size()), message.data());
@@ -79,7 +87,8 @@ void FatalError(std::string_view message) {
 
 void* AllocateOrDie(std::size_t bytes) {
     void* memory = ::operator new(bytes, std::nothrow);
-    if (!memory) FatalError("分配 " + std::to_string(bytes) + " 字节内存失败!");
+    if (!memory)
+        FatalError("分配 " + std::to_string(bytes) + " 字节内存失败!");
     return memory;
 }
 
@@ -88,11 +97,16 @@ int RunProgram(int argc, char** argv, StartRoutine start) {
     state.argc = argc;
     state.argv = argv;
     const int code = start();
+    Shutdown();
+    return code;
+}
+
+void Shutdown() {
     RunEndRoutine();
     // Then the runtime's own resources: windows left open by a loop ended early, the app.
-    for (Window* window : OpenWindows()) delete window;
-    state.app.reset();
-    return code;
+    for (Window* window : OpenWindows())
+        delete window;
+    State().app.reset();
 }
 
 }  // namespace rt

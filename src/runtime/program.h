@@ -47,13 +47,17 @@ T* NewOrDie(Args&&... args) {
 
 template <class T>
 void DeleteAllocated(T* object) {
-    if (!object) return;
+    if (!object)
+        return;
     object->~T();
     ::operator delete(object);
 }
 
-// Runs the end routine now if one is registered, then forgets it (part of RunProgram;
-// tests of the lifecycle call it directly).
+// Runs the end routine now if one is registered, then forgets it.
 void RunEndRoutine();
+
+// Ends the runtime: the end routine, then the runtime's own resources. RunProgram does this
+// after its start routine; a test program does it before it returns.
+void Shutdown();
 
 }  // namespace rt

@@ -8,7 +8,7 @@ namespace rt {
 // position above the maximum as a full bar, which a plain QProgressBar would ignore.
 class ProgressBarControl : public QProgressBar {
     Q_OBJECT
-public:
+  public:
     static constexpr int kLimit = 32767;
     explicit ProgressBarControl(QWidget* parent);
 
@@ -17,7 +17,7 @@ public:
     void setKeptMaximum(int value);
     void setKeptPosition(int value);
 
-private:
+  private:
     void refresh();
     int maximum_ = 100;
     int position_ = 0;

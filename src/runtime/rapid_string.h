@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rt {
 
 class RapidString {
-public:
+  public:
     RapidString() = default;
 
     void Set(std::string_view text) { bytes_.assign(text); }
-    void Set(std::string&& text) { bytes_ = std::move(text); }  // takes the text, no copy
+    void Adopt(std::string&& text) { bytes_ = std::move(text); }  // takes the text, no copy
     void Append(std::string_view text) { bytes_.append(text); }
     void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
     std::size_t Length() const { return bytes_.size(); }
@@ -27,7 +28,7 @@ public:
     std::string_view View() const { return bytes_; }
     std::string Take() { return std::move(bytes_); }  // empties the buffer
 
-private:
+  private:
     std::string bytes_;
 };
 

@@ -30,7 +30,7 @@ QString QtFilter(const std::string& filter) {
 }
 
 class RealSaveDialog final : public SaveDialogService {
-public:
+  public:
     std::optional<std::string> AskSavePath(const SaveDialogRequest& request,
                                            QWidget* parent) override {
         QFileDialog dialog(parent);
@@ -39,9 +39,11 @@ public:
         dialog.setNameFilter(QtFilter(request.filter));
         dialog.setDefaultSuffix(ToQString(request.defaultSuffix));
         QFileDialog::Options options;
-        if (!(request.options & kOverwritePrompt)) options |= QFileDialog::DontConfirmOverwrite;
+        if (!(request.options & kOverwritePrompt))
+            options |= QFileDialog::DontConfirmOverwrite;
         dialog.setOptions(options);
-        if (!request.initialPath.empty()) dialog.selectFile(ToQString(request.initialPath));
+        if (!request.initialPath.empty())
+            dialog.selectFile(ToQString(request.initialPath));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
@@ -50,7 +52,7 @@ public:
 };
 
 class RealClock final : public ClockService {
-public:
+  public:
     RealClock() { started_.start(); }
     std::int64_t TickMs() override { return started_.elapsed(); }
     LocalDateTime Now() override {
@@ -60,49 +62,53 @@ public:
         return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
     }
 
-private:
+  private:
     QElapsedTimer started_;
 };
 
 class RealClipboard final : public ClipboardService {
-public:
+  public:
     bool SetText(std::string_view utf8) override {
         // Plain text: on Windows the system also offers it in the system code page (CF_TEXT).
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard) return false;
+        if (!clipboard)
+            return false;
         clipboard->setText(ToQString(utf8));
         return true;
     }
 };
 
 class RealFiles final : public FileService {
-public:
+  public:
     FileWriteResult WriteWholeFile(std::string_view path, std::string_view bytes) override {
         // QSaveFile writes a temporary file beside the target and renames it over the target
         // only when every byte has been written.
         QSaveFile file(ToQString(path));
-        if (!file.open(QIODevice::WriteOnly)) return {false, ToUtf8(file.errorString())};
+        if (!file.open(QIODevice::WriteOnly))
+            return {false, ToUtf8(file.errorString())};
         const qint64 size = static_cast<qint64>(bytes.size());
         if (file.write(bytes.data(), size) != size) {
             std::string reason = ToUtf8(file.errorString());
             file.cancelWriting();
             return {false, reason};
         }
-        if (!file.commit()) return {false, ToUtf8(file.errorString())};
+        if (!file.commit())
+            return {false, ToUtf8(file.errorString())};
         return {true, {}};
     }
 };
 
 class RealShell final : public ShellService {
-public:
+  public:
     bool OpenAddress(std::string_view url) override {
-        if (QDesktopServices::openUrl(QUrl(ToQString(url)))) return true;
+        if (QDesktopServices::openUrl(QUrl(ToQString(url))))
+            return true;
         return platform::OpenWithHtmHandler(url);
     }
 };
 
 class RealMessages final : public MessageService {
-public:
+  public:
     void Show(MessageKind kind, std::string_view title, std::string_view text,
               QWidget* parent) override {
         const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
@@ -131,18 +137,42 @@ Service& Current() {
 
 }  // namespace
 
-SaveDialogService& SaveDialog() { return Current<SaveDialogService, RealSaveDialog>(); }
-ClockService& Clock() { return Current<ClockService, RealClock>(); }
-ClipboardService& Clipboard() { return Current<ClipboardService, RealClipboard>(); }
-FileService& Files() { return Current<FileService, RealFiles>(); }
-ShellService& Shell() { return Current<ShellService, RealShell>(); }
-MessageService& Messages() { return Current<MessageService, RealMessages>(); }
+SaveDialogService& SaveDialog() {
+    return Current<SaveDialogService, RealSaveDialog>();
+}
+ClockService& Clock() {
+    return Current<ClockService, RealClock>();
+}
+ClipboardService& Clipboard() {
+    return Current<ClipboardService, RealClipboard>();
+}
+FileService& Files() {
+    return Current<FileService, RealFiles>();
+}
+ShellService& Shell() {
+    return Current<ShellService, RealShell>();
+}
+MessageService& Messages() {
+    return Current<MessageService, RealMessages>();
+}
 
-void SetService(SaveDialogService* s) { Slot<SaveDialogService, RealSaveDialog>() = s; }
-void SetService(ClockService* s) { Slot<ClockService, RealClock>() = s; }
-void SetService(ClipboardService* s) { Slot<ClipboardService, RealClipboard>() = s; }
-void SetService(FileService* s) { Slot<FileService, RealFiles>() = s; }
-void SetService(ShellService* s) { Slot<ShellService, RealShell>() = s; }
-void SetService(MessageService* s) { Slot<MessageService, RealMessages>() = s; }
+void SetService(SaveDialogService* s) {
+    Slot<SaveDialogService, RealSaveDialog>() = s;
+}
+void SetService(ClockService* s) {
+    Slot<ClockService, RealClock>() = s;
+}
+void SetService(ClipboardService* s) {
+    Slot<ClipboardService, RealClipboard>() = s;
+}
+void SetService(FileService* s) {
+    Slot<FileService, RealFiles>() = s;
+}
+void SetService(ShellService* s) {
+    Slot<ShellService, RealShell>() = s;
+}
+void SetService(MessageService* s) {
+    Slot<MessageService, RealMessages>() = s;
+}
 
 }  // namespace rt

@@ -21,7 +21,7 @@ struct SaveDialogRequest {
 };
 
 class SaveDialogService {
-public:
+  public:
     virtual ~SaveDialogService() = default;
     // The full path chosen, or nothing when the user cancelled.
     virtual std::optional<std::string> AskSavePath(const SaveDialogRequest& request,
@@ -33,14 +33,14 @@ struct LocalDateTime {
 };
 
 class ClockService {
-public:
+  public:
     virtual ~ClockService() = default;
     virtual std::int64_t TickMs() = 0;  // monotonic milliseconds
     virtual LocalDateTime Now() = 0;    // local date and time, to the second
 };
 
 class ClipboardService {
-public:
+  public:
     virtual ~ClipboardService() = default;
     // Replaces the clipboard with plain text; false when the clipboard could not be had.
     virtual bool SetText(std::string_view utf8) = 0;
@@ -52,7 +52,7 @@ struct FileWriteResult {
 };
 
 class FileService {
-public:
+  public:
     virtual ~FileService() = default;
     // Replaces the file as a whole: either every byte lands, or an existing file is left as
     // it was and nothing partial stays behind.
@@ -60,7 +60,7 @@ public:
 };
 
 class ShellService {
-public:
+  public:
     virtual ~ShellService() = default;
     // Opens a web address with the shell's "open", else with the program registered for
     // .htm files. False when neither worked.
@@ -70,7 +70,7 @@ public:
 enum class MessageKind { Information, Warning, Error };
 
 class MessageService {
-public:
+  public:
     virtual ~MessageService() = default;
     virtual void Show(MessageKind kind, std::string_view title, std::string_view text,
                       QWidget* parent) = 0;
@@ -93,7 +93,7 @@ void SetService(MessageService* service);
 // Installs a double for the lifetime of the scope, then restores the real service.
 template <class Service>
 class ScopedService {
-public:
+  public:
     explicit ScopedService(Service* service) { SetService(service); }
     ~ScopedService() { SetService(static_cast<Service*>(nullptr)); }
     ScopedService(const ScopedService&) = delete;

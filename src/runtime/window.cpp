@@ -11,9 +11,13 @@ namespace rt {
 
 WindowRef::WindowRef(Window* window) : window_(window) {}
 
-bool WindowRef::IsOpen() const { return window_ && !window_->isClosed(); }
+bool WindowRef::IsOpen() const {
+    return window_ && !window_->isClosed();
+}
 
-Window* WindowRef::get() const { return IsOpen() ? window_.data() : nullptr; }
+Window* WindowRef::get() const {
+    return IsOpen() ? window_.data() : nullptr;
+}
 
 namespace {
 
@@ -45,9 +49,11 @@ WindowRef Load(const WindowSpec& spec, LoadMode mode, WindowRef owner) {
     }
     auto* window = new Window(spec, mode == LoadMode::Modal ? nullptr : owner.get());
     WindowOpened(window);
-    if (spec.onCreated) spec.onCreated();
+    if (spec.onCreated)
+        spec.onCreated();
     WindowRef ref(window);
-    if (ref.IsOpen()) window->showCentred();
+    if (ref.IsOpen())
+        window->showCentred();
     if (mode == LoadMode::Modal) {
         if (ref.IsOpen()) {
             QEventLoop loop;
@@ -55,26 +61,35 @@ WindowRef Load(const WindowSpec& spec, LoadMode mode, WindowRef owner) {
             loop.exec();
         }
         for (const QPointer<Window>& w : disabled) {
-            if (w && !w->isClosed()) w->setEnabled(true);
+            if (w && !w->isClosed())
+                w->setEnabled(true);
         }
     }
     return ref;
 }
 
-WindowRef Find(std::string_view windowName) { return WindowRef(FindOpenWindow(windowName)); }
+WindowRef Find(std::string_view windowName) {
+    return WindowRef(FindOpenWindow(windowName));
+}
 
 void Destroy(WindowRef window) {
     if (Window* w = window.get()) {
-        QMetaObject::invokeMethod(w, [ref = window] {
-            if (Window* open = ref.get()) open->close();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            w,
+            [ref = window] {
+                if (Window* open = ref.get())
+                    open->close();
+            },
+            Qt::QueuedConnection);
     }
 }
 
 QWidget* WidgetOf(WindowRef window, std::string_view control) {
     Window* w = window.get();
-    if (!w) return nullptr;
-    if (control.empty()) return w;
+    if (!w)
+        return nullptr;
+    if (control.empty())
+        return w;
     const Control* c = w->control(control);
     return c ? c->widget() : nullptr;
 }

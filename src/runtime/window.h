@@ -17,7 +17,7 @@ class Window;  // the widget of a loaded window (window_widget.h)
 // once that window has closed, IsOpen() is false, even if another instance of the same
 // layout has been loaded meanwhile.
 class WindowRef {
-public:
+  public:
     WindowRef() = default;
     explicit WindowRef(Window* window);
 
@@ -26,7 +26,7 @@ public:
     Window* get() const;  // nullptr once closed
     bool operator==(const WindowRef& other) const { return get() == other.get(); }
 
-private:
+  private:
     QPointer<Window> window_;
 };
 

@@ -23,7 +23,9 @@ Registry& State() {
 
 }  // namespace
 
-void WindowOpened(Window* window) { State().open.emplace_back(window); }
+void WindowOpened(Window* window) {
+    State().open.emplace_back(window);
+}
 
 void WindowClosed(Window* window) {
     Registry& registry = State();
@@ -37,23 +39,28 @@ void WindowClosed(Window* window) {
 std::vector<Window*> OpenWindows() {
     std::vector<Window*> windows;
     for (const QPointer<Window>& w : State().open) {
-        if (w && !w->isClosed()) windows.push_back(w);
+        if (w && !w->isClosed())
+            windows.push_back(w);
     }
     return windows;
 }
 
 Window* FindOpenWindow(std::string_view name) {
     for (Window* w : OpenWindows()) {
-        if (name == w->spec().name) return w;
+        if (name == w->spec().name)
+            return w;
     }
     return nullptr;
 }
 
 void SetLoopRunning(bool running) {
     State().loopRunning = running;
-    if (running) State().loopEnding = false;
+    if (running)
+        State().loopEnding = false;
 }
 
-bool LoopEnding() { return State().loopEnding; }
+bool LoopEnding() {
+    return State().loopEnding;
+}
 
 }  // namespace rt

@@ -21,7 +21,7 @@ struct Control {
 
 class Window : public QWidget {
     Q_OBJECT
-public:
+  public:
     Window(const WindowSpec& spec, Window* owner);
     ~Window() override;
 
@@ -33,17 +33,17 @@ public:
     // Shows the window centred on the screen at its outer size.
     void showCentred();
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     void fitOuterSize();
 
     const WindowSpec& spec_;

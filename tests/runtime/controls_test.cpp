@@ -1,0 +1,266 @@
+// Controls through the runtime's property numbers and list operations.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "runtime/events.h"
+#include "runtime/hyperlink.h"
+#include "runtime/properties.h"
+#include "runtime/window.h"
+#include "support/gui_test.h"
+
+namespace {
+
+using rt::ControlKind;
+using rt::Prop;
+using testsupport::GuiTest;
+
+int activations = 0;
+void CountActivation() {
+    ++activations;
+}
+
+constexpr const char* kItems[] = {"0", "10", "999999999999"};
+constexpr rt::ColumnSpec kColumns[] = {{"n", 60}, {"zeros", 60}, {"digits", 60}, {"text", 200}};
+constexpr rt::DialogSpec kDialog = {"文本文件 *.txt|*.txt", "txt", rt::kOverwritePrompt};
+
+constexpr rt::ControlSpec kControls[] = {
+    {.kind = ControlKind::ProgressBar,
+     .name = "进度条1",
+     .place = {8, 8, 100, 16},
+     .flags = rt::kInvisible},
+    {.kind = ControlKind::ComboBox,
+     .name = "组合框1",
+     .place = {8, 30, 100, 20},
+     .text = "256",
+     .items = kItems,
+     .dropDownHeight = 160},
+    {.kind = ControlKind::CheckBox, .name = "选择框1", .place = {8, 60, 100, 24}, .text = "c"},
+    {.kind = ControlKind::ListView,
+     .name = "超级列表框1",
+     .place = {120, 8, 300, 200},
+     .onEvent = CountActivation,
+     .columns = kColumns},
+    {.kind = ControlKind::EditBox,
+     .name = "编辑框1",
+     .place = {8, 90, 100, 60},
+     .flags = rt::kMultiLine | rt::kVScroll},
+    {.kind = ControlKind::Hyperlink,
+     .name = "超级链接框1",
+     .place = {8, 160, 100, 16},
+     .text = "link",
+     .textColour = 0x77CE00,
+     .target = "https://example.com/",
+     .visitedColour = 0x80E000,
+     .hoverColour = 0x606060},
+    {.kind = ControlKind::CommonDialog,
+     .name = "通用对话框1",
+     .place = {0, 0, 1, 1},
+     .dialog = &kDialog},
+    {.kind = ControlKind::Label, .name = "标签1", .place = {8, 180, 100, 16}},
+};
+
+constexpr rt::WindowSpec kWindow = {.name = "Controls",
+                                    .title = "controls",
+                                    .outerWidth = 440,
+                                    .outerHeight = 230,
+                                    .controls = kControls};
+
+class ControlsTest : public GuiTest {
+  protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        w = rt::Load(kWindow);
+        activations = 0;
+    }
+    QTableView* List() { return static_cast<QTableView*>(rt::WidgetOf(w, "超级列表框1")); }
+    rt::WindowRef w;
+};
+
+TEST_F(ControlsTest, ProgressBarKeepsValuesWithinRangeAndShowsOverflowFull) {
+    auto* bar = static_cast<QProgressBar*>(rt::WidgetOf(w, "进度条1"));
+    EXPECT_EQ(rt::GetInt(w, "进度条1", Prop::Visible), 0);
+    EXPECT_EQ(rt::GetInt(w, "进度条1", Prop::Maximum), 100);
+    const struct {
+        int maximum, position, keptMaximum, keptPosition, shown;
+    } cases[] = {
+        {101, 25, 101, 25, 25},    {40000, 32775, 32767, 32767, 32767},
+        {101, 201, 101, 201, 101}, {-5, -3, 0, 0, 0},
+        {10, 0, 10, 0, 0},         {0, 5, 0, 5, 1},
+    };
+    for (const auto& c : cases) {
+        rt::SetInt(w, "进度条1", Prop::Maximum, c.maximum);
+        rt::SetInt(w, "进度条1", Prop::Position, c.position);
+        EXPECT_EQ(rt::GetInt(w, "进度条1", Prop::Maximum), c.keptMaximum);
+        EXPECT_EQ(rt::GetInt(w, "进度条1", Prop::Position), c.keptPosition);
+        EXPECT_EQ(bar->value(), c.shown) << c.maximum << "/" << c.position;
+        if (c.shown > 0) {
+            EXPECT_EQ(bar->value() == bar->maximum(), c.keptPosition >= c.keptMaximum);
+        }
+    }
+    rt::SetInt(w, "进度条1", Prop::Visible, 1);
+    EXPECT_EQ(rt::GetInt(w, "进度条1", Prop::Visible), 1);
+}
+
+TEST_F(ControlsTest, ComboBoxStartsWithItsTextAndNoSelection) {
+    auto* combo = static_cast<QComboBox*>(rt::WidgetOf(w, "组合框1"));
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(rt::GetText(w, "组合框1", Prop::ComboText), "256");
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(rt::GetText(w, "组合框1", Prop::ComboText), "999999999999");
+    // Typing a text never adds it to the items.
+    QTest::keyClicks(combo->lineEdit(), "7");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(combo->count(), 3);
+}
+
+TEST_F(ControlsTest, CheckedAndDisabledStates) {
+    auto* box = static_cast<QCheckBox*>(rt::WidgetOf(w, "选择框1"));
+    EXPECT_EQ(rt::GetInt(w, "选择框1", Prop::Checked), 0);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_EQ(rt::GetInt(w, "选择框1", Prop::Checked), 1);
+    rt::SetInt(w, "选择框1", Prop::Disabled, 1);
+    EXPECT_EQ(rt::GetInt(w, "选择框1", Prop::Disabled), 1);
+    EXPECT_FALSE(box->isEnabled());
+    rt::SetInt(w, "选择框1", Prop::Disabled, 0);
+    EXPECT_TRUE(box->isEnabled());
+}
+
+TEST_F(ControlsTest, ListRowsAndCells) {
+    EXPECT_EQ(rt::ListRowCount(w, "超级列表框1"), 0);
+    EXPECT_EQ(rt::ListInsertRow(w, "超级列表框1", -1, "a"), 0);
+    EXPECT_EQ(rt::ListInsertRow(w, "超级列表框1", -1, "c"), 1);
+    EXPECT_EQ(rt::ListInsertRow(w, "超级列表框1", 1, "b"), 1);
+    EXPECT_EQ(rt::ListInsertRow(w, "超级列表框1", 99, "d"), 3);
+    rt::ListSetCell(w, "超级列表框1", 1, 3, "text of b");
+    EXPECT_EQ(rt::ListRowCount(w, "超级列表框1"), 4);
+    const char* expectedFirst[] = {"a", "b", "c", "d"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(rt::ListGetCell(w, "超级列表框1", row, 0), expectedFirst[row]);
+    }
+    EXPECT_EQ(rt::ListGetCell(w, "超级列表框1", 1, 3), "text of b");
+    EXPECT_EQ(rt::ListGetCell(w, "超级列表框1", 0, 3), "");
+    EXPECT_EQ(rt::ListGetCell(w, "超级列表框1", 4, 0), "");   // missing row
+    EXPECT_EQ(rt::ListGetCell(w, "超级列表框1", -1, 0), "");  // no selection
+    EXPECT_EQ(rt::ListGetCell(w, "超级列表框1", 0, 9), "");   // missing column
+    rt::ListSetCell(w, "超级列表框1", 9, 0, "ignored");
+    EXPECT_EQ(rt::ListRowCount(w, "超级列表框1"), 4);
+    rt::ListDeleteAllRows(w, "超级列表框1");
+    EXPECT_EQ(rt::ListRowCount(w, "超级列表框1"), 0);
+}
+
+TEST_F(ControlsTest, AHugeCellStaysWholeWhileTheViewSeesAPrefix) {
+    const std::string digits(2'000'000, '7');
+    rt::ListInsertRow(w, "超级列表框1", -1, "1");
+    rt::ListSetCell(w, "超级列表框1", 0, 3, digits);
+    EXPECT_EQ(rt::ListCellView(w, "超级列表框1", 0, 3).size(), digits.size());
+    const QString shown = List()->model()->index(0, 3).data().toString();
+    EXPECT_LT(shown.size(), 2000);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("7777")));
+}
+
+TEST_F(ControlsTest, ClickSelectsDoubleClickAndEnterActivateHeaderDoesNothing) {
+    for (const char* n : {"1", "2", "3"})
+        rt::ListInsertRow(w, "超级列表框1", -1, n);
+    QTableView* list = List();
+    EXPECT_EQ(rt::GetInt(w, "超级列表框1", Prop::Selection), -1);
+    const QPoint row1 = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row1);
+    EXPECT_EQ(rt::GetInt(w, "超级列表框1", Prop::Selection), 1);
+    EXPECT_EQ(activations, 0);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row1);
+    EXPECT_EQ(activations, 1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(activations, 2);
+    QHeaderView* header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(rt::ListGetCell(w, "超级列表框1", 0, 0), "1");
+    EXPECT_EQ(rt::GetInt(w, "超级列表框1", Prop::Selection), 1);
+    EXPECT_EQ(activations, 2);
+}
+
+TEST_F(ControlsTest, MultiLineTextKeepsCrLfLineBreaks) {
+    rt::SetText(w, "编辑框1", Prop::Text, "one\r\ntwo");
+    EXPECT_EQ(rt::GetText(w, "编辑框1", Prop::Text), "one\r\ntwo");
+}
+
+TEST_F(ControlsTest, HyperlinkOpensOnlyItsTargetAndTurnsVisited) {
+    testsupport::FakeShell shell;
+    rt::ScopedService guard(&shell);
+    auto* link = static_cast<rt::HyperlinkControl*>(rt::WidgetOf(w, "超级链接框1"));
+    EXPECT_EQ(link->currentColour(), QColor(0x77, 0xCE, 0x00));
+    shell.succeed = false;
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_FALSE(link->visited());  // a target that did not open is not visited
+    shell.succeed = true;
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_TRUE(link->visited());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(link, &leave);
+    EXPECT_EQ(link->currentColour(), QColor(0x80, 0xE0, 0x00));
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->currentColour(), QColor(0x60, 0x60, 0x60));
+    EXPECT_EQ(shell.opened,
+              (std::vector<std::string>{"https://example.com/", "https://example.com/"}));
+}
+
+TEST_F(ControlsTest, SaveDialogRemembersTheChosenPath) {
+    testsupport::FakeSaveDialog dialog;
+    rt::ScopedService guard(&dialog);
+    dialog.answers = {std::nullopt, std::string("/tmp/a.txt"), std::nullopt};
+    EXPECT_FALSE(rt::ShowSaveDialog(w, "通用对话框1"));
+    EXPECT_EQ(rt::GetText(w, "通用对话框1", Prop::Caption), "");
+    EXPECT_TRUE(rt::ShowSaveDialog(w, "通用对话框1"));
+    EXPECT_EQ(rt::GetText(w, "通用对话框1", Prop::Caption), "/tmp/a.txt");
+    EXPECT_FALSE(rt::ShowSaveDialog(w, "通用对话框1"));  // cancelled: the path stays
+    EXPECT_EQ(rt::GetText(w, "通用对话框1", Prop::Caption), "/tmp/a.txt");
+    ASSERT_EQ(dialog.requests.size(), 3u);
+    EXPECT_EQ(dialog.requests[0].initialPath, "");
+    EXPECT_EQ(dialog.requests[2].initialPath, "/tmp/a.txt");
+    EXPECT_EQ(dialog.requests[0].filter, "文本文件 *.txt|*.txt");
+    EXPECT_EQ(dialog.requests[0].defaultSuffix, "txt");
+}
+
+TEST_F(ControlsTest, TooltipIsAttachedAsPlainText) {
+    EXPECT_TRUE(rt::AttachTooltip(w, "标签1", "点击我有惊喜哦。。。"));
+    EXPECT_EQ(rt::WidgetOf(w, "标签1")->toolTip(), QStringLiteral("点击我有惊喜哦。。。"));
+    EXPECT_FALSE(rt::AttachTooltip(w, "没有", "x"));
+}
+
+TEST_F(ControlsTest, PropertyWritesAndEventProcessingAreTraced) {
+    std::vector<std::string>& trace = StartTrace();
+    rt::SetInt(w, "进度条1", Prop::Position, 25);
+    rt::ProcessEvents();
+    rt::SetText(w, "标签1", Prop::Text, "/257");
+    EXPECT_EQ(trace, (std::vector<std::string>{"Controls.进度条1.13=25", "events",
+                                               "Controls.标签1.8=/257"}));
+}
+
+TEST_F(ControlsTest, DelayWaitsOnTheRuntimeClockWhileEventsRun) {
+    testsupport::FakeClock clock;
+    rt::ScopedService guard(&clock);
+    bool ranDuringDelay = false;
+    QTimer::singleShot(0, [&] {
+        ranDuringDelay = true;
+        clock.ticks += 1999;
+        QTimer::singleShot(0, [&] { clock.ticks += 1; });
+    });
+    const std::int64_t before = clock.ticks;
+    rt::Delay(2000);
+    EXPECT_TRUE(ranDuringDelay);
+    EXPECT_EQ(clock.ticks - before, 2000);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Base fixture of the GUI tests: every test starts with no window open and ends by closing
+// what it left open, so tests never see each other's windows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "runtime/events.h"
+#include "runtime/trace.h"
+#include "runtime/window.h"
+#include "runtime/window_registry.h"
+#include "runtime/window_widget.h"
+#include "support/fakes.h"
+
+namespace testsupport {
+
+// Closes every window and lets Qt delete the closed widgets.
+inline void CloseAllWindows() {
+    for (rt::Window* window : rt::OpenWindows())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class GuiTest : public ::testing::Test {
+  protected:
+    void SetUp() override { CloseAllWindows(); }
+    void TearDown() override {
+        rt::SetTraceSink({});
+        CloseAllWindows();
+    }
+
+    // Records the runtime's trace from now on.
+    std::vector<std::string>& StartTrace() {
+        trace_.clear();
+        rt::SetTraceSink([this](const std::string& line) { trace_.push_back(line); });
+        return trace_;
+    }
+
+  private:
+    std::vector<std::string> trace_;
+};
+
+}  // namespace testsupport
