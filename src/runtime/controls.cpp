@@ -12,6 +12,7 @@
 #include "runtime/combo_box.h"
 #include "runtime/hyperlink.h"
 #include "runtime/list_view.h"
+#include "runtime/long_text_edit.h"
 #include "runtime/picture_box.h"
 #include "runtime/progress_bar.h"
 #include "runtime/qt_text.h"
@@ -111,7 +112,12 @@ QWidget* MakeEditBox(const ControlSpec& spec, QWidget* parent) {
                                            ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                            : QTextOption::WrapAnywhere;
     QAbstractScrollArea* area;
-    if (spec.flags & (kAlignCenter | kAlignRight)) {
+    if (spec.flags & kLongText) {
+        auto* edit = new LongTextEdit(
+            spec.flags & kWordWrap ? WrapMode::WordOrAnywhere : WrapMode::Anywhere, parent);
+        edit->setPlainText(ToQString(spec.text));
+        area = edit;
+    } else if (spec.flags & (kAlignCenter | kAlignRight)) {
         // Paragraph alignment needs the rich text engine; such boxes hold short texts.
         auto* edit = new QTextEdit(parent);
         edit->setAcceptRichText(false);

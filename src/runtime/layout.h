@@ -55,6 +55,9 @@ enum ControlFlag : std::uint32_t {
     kNoBorder = 1u << 8,
     // Picture boxes: the mouse pointer over the control is the pointing hand.
     kHandCursor = 1u << 9,
+    // Multi-line, left-aligned edit boxes: texts of any length, one paragraph of millions of
+    // characters included, open and edit without delay.
+    kLongText = 1u << 10,
 };
 
 struct ColumnSpec {

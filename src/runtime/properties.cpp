@@ -11,6 +11,7 @@
 #include "runtime/convert.h"
 #include "runtime/hyperlink.h"
 #include "runtime/list_view.h"
+#include "runtime/long_text_edit.h"
 #include "runtime/program.h"
 #include "runtime/progress_bar.h"
 #include "runtime/qt_text.h"
@@ -178,6 +179,8 @@ std::string GetText(WindowRef window, std::string_view name, Prop prop) {
         case Prop::Text:
         case Prop::ComboText:
         case Prop::Caption:
+            if (auto* longText = As<LongTextEdit>(control))
+                return ToProgramLines(longText->toPlainText());
             if (auto* plain = As<QPlainTextEdit>(control))
                 return ToProgramLines(plain->toPlainText());
             if (auto* rich = As<QTextEdit>(control))
@@ -216,6 +219,8 @@ void SetText(WindowRef window, std::string_view name, Prop prop, std::string_vie
         line->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
         combo->setEditText(ToQString(text));
+    } else if (auto* longText = qobject_cast<LongTextEdit*>(o)) {
+        longText->setPlainText(FromProgramLines(text));
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) {
         plain->setPlainText(FromProgramLines(text));
     } else if (auto* rich = qobject_cast<QTextEdit*>(o)) {
