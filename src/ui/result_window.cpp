@@ -1,7 +1,104 @@
 #include "ui/result_window.h"
 
-namespace zt {
+#include <string>
+#include <string_view>
 
-void ShowRowDetailCommand() {}
+#include "app/window_names.h"
+#include "runtime/properties.h"
+#include "runtime/services.h"
+#include "runtime/window.h"
+#include "ui/fonts.h"
+
+namespace zt {
+namespace {
+
+using rt::ControlKind;
+
+constexpr rt::ControlSpec kControls[] = {
+    {.kind = ControlKind::Button,
+     .name = "按钮2",
+     .place = {120, 184, 80, 24},
+     .text = "到剪切版",
+     .font = YaHei(12),
+     .onEvent = CopyResultCommand},
+    {.kind = ControlKind::Button,
+     .name = "按钮1",
+     .place = {201, 184, 160, 24},
+     .text = "确定",
+     .font = YaHei(12),
+     .onEvent = CloseResultCommand},
+    {.kind = ControlKind::Label,
+     .name = "标签1",
+     .place = {96, 16, 144, 32},
+     .text = "我来播报下结果:",
+     .font = YaHei(16),
+     .textColour = 0x65B000,
+     .backColour = rt::kFaceColour,
+     .flags = rt::kAlignVCenter},
+    {.kind = ControlKind::PictureBox,
+     .name = "图片框1",
+     .place = {16, 0, 72, 56},
+     .flags = rt::kNoBorder,
+     .picture = ":/zt/result-icon.png"},
+    // A row's result may have millions of digits, all in one paragraph.
+    {.kind = ControlKind::EditBox,
+     .name = "编辑框1",
+     .place = {8, 56, 456, 120},
+     .font = YaHei(12),
+     .textColour = 0x000000,
+     .backColour = 0xFFFFFF,
+     .flags = rt::kMultiLine | rt::kWordWrap | rt::kVScroll | rt::kLongText},
+};
+
+constexpr rt::WindowSpec kSpec = {
+    .name = kResultWindow,
+    .title = "结果",
+    .outerWidth = 491,
+    .outerHeight = 238,
+    .controls = kControls,
+};
+
+constexpr const char* kList = "超级列表框1";
+
+}  // namespace
+
+const rt::WindowSpec& ResultWindowSpec() {
+    return kSpec;
+}
+
+void ShowRowDetailCommand() {
+    const rt::WindowRef main = rt::Find(kMainWindow);
+    if (!main)
+        return;
+    const rt::WindowRef window = rt::Load(kSpec, rt::LoadMode::Modeless, main);
+    if (!window)
+        return;
+    // No selection reads as row -1, whose cells are all empty.
+    const int row = rt::GetInt(main, kList, rt::Prop::Selection);
+    const std::string_view n = rt::ListCellView(main, kList, row, 0);
+    const std::string_view zeros = rt::ListCellView(main, kList, row, 1);
+    const std::string_view digits = rt::ListCellView(main, kList, row, 2);
+    const std::string_view value = rt::ListCellView(main, kList, row, 3);
+    std::string detail;
+    detail.reserve(2 * n.size() + zeros.size() + digits.size() + value.size() + 64);
+    detail.append(n).append("的阶乘有").append(digits).append("位数，结尾有").append(zeros);
+    detail.append("个连续的0。\r\n").append(n).append("!=").append(value);
+    rt::SetText(window, "编辑框1", rt::Prop::Text, detail);
+}
+
+void CopyResultCommand() {
+    const rt::WindowRef window = rt::Find(kResultWindow);
+    if (!window)
+        return;
+    std::string text = rt::GetText(window, "", rt::Prop::Text);
+    text += "\r\n";
+    text += rt::GetText(window, "编辑框1", rt::Prop::Text);
+    // A clipboard held by another program is no reason to bother the user.
+    rt::Clipboard().SetText(text);
+}
+
+void CloseResultCommand() {
+    rt::Destroy(rt::Find(kResultWindow));
+}
 
 }  // namespace zt
