@@ -35,6 +35,7 @@ class LongTextEdit : public QAbstractScrollArea {
     int cursorPosition() const { return cursor_; }
     void setCursorPosition(int position, bool keepAnchor = false);
     QString selectedText() const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +51,6 @@ class LongTextEdit : public QAbstractScrollArea {
     void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void scrollContentsBy(int dx, int dy) override;
 
   private:
