@@ -86,11 +86,17 @@ class RealFiles final : public FileService {
         QSaveFile file(ToQString(path));
         if (!file.open(QIODevice::WriteOnly))
             return {false, ToUtf8(file.errorString())};
+        // A short write gives no reason of its own; writing the rest brings out the system's
+        // (a full disk, a file size limit).
         const qint64 size = static_cast<qint64>(bytes.size());
-        if (file.write(bytes.data(), size) != size) {
-            std::string reason = ToUtf8(file.errorString());
-            file.cancelWriting();
-            return {false, reason};
+        for (qint64 written = 0; written < size;) {
+            const qint64 step = file.write(bytes.data() + written, size - written);
+            if (step <= 0) {
+                std::string reason = ToUtf8(file.errorString());
+                file.cancelWriting();
+                return {false, reason};
+            }
+            written += step;
         }
         if (!file.commit())
             return {false, ToUtf8(file.errorString())};

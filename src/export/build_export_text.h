@@ -1,0 +1,22 @@
+#pragma once
+// The text of a list export, built from the main list's cells as they are at the moment each
+// row is written.
+
+#include <optional>
+#include <string>
+
+namespace zt {
+
+// The whole export text as GBK bytes: the fixed header with the row count, the time and the
+// main window's 标签2 caption, then one line per row of 超级列表框1. Pending events run every
+// 50 rows while its progress window shows the count. Nothing when the main window closed
+// meanwhile: the program is ending and the text would be incomplete.
+std::optional<std::string> BuildExportText();
+
+// A build is running (this is a nested call from its event processing).
+bool ExportBuildRunning();
+
+// Brings the running build's progress window forward, or back if the user closed it.
+void ShowRunningExport();
+
+}  // namespace zt
