@@ -1,13 +1,14 @@
 #include "export/build_export_text.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/window_names.h"
 #include "export/export_progress_window.h"
 #include "runtime/convert.h"
 #include "runtime/events.h"
+#include "runtime/file_replacement.h"
 #include "runtime/properties.h"
-#include "runtime/rapid_string.h"
 #include "runtime/services.h"
 
 namespace zt {
@@ -39,14 +40,60 @@ bool IsAscii(std::string_view text) {
     return bits < 0x80;
 }
 
-// Cells hold digits, which are the same bytes in GBK; anything else is converted.
-void AppendCell(rt::RapidString& text, std::string_view cell) {
-    if (IsAscii(cell)) {
-        text.Append(cell);
-    } else {
-        text.Append(rt::ToGbk(cell));
+// Collects the text in pieces of about a megabyte on their way to the file: a table's text
+// can be much larger than that, and it is never held whole.
+class ChunkedWriter {
+  public:
+    explicit ChunkedWriter(rt::FileReplacement& file) : file_(file) { chunk_.reserve(kChunk); }
+
+    void Append(std::string_view bytes) {
+        if (bytes.size() >= kChunk / 2) {
+            Flush();
+            ok_ = ok_ && file_.Write(bytes);
+        } else {
+            chunk_.append(bytes);
+        }
     }
-}
+    // Cells hold digits, which are the same bytes in GBK; anything else is converted. The
+    // check reads the copy, which is still in the cache, rather than the cell again.
+    void AppendCell(std::string_view cell) {
+        if (cell.size() >= kChunk / 2) {
+            if (IsAscii(cell)) {
+                Append(cell);
+            } else {
+                Append(rt::ToGbk(cell));
+            }
+            return;
+        }
+        const std::size_t start = chunk_.size();
+        chunk_.append(cell);
+        if (!IsAscii(std::string_view(chunk_).substr(start))) {
+            chunk_.resize(start);
+            chunk_.append(rt::ToGbk(cell));
+        }
+    }
+    // Hands a full chunk on; false once the file has failed.
+    bool Pass() {
+        if (chunk_.size() >= kChunk)
+            Flush();
+        return ok_;
+    }
+    bool Finish() {
+        Flush();
+        return ok_;
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 1 << 20;
+    void Flush() {
+        if (!chunk_.empty())
+            ok_ = ok_ && file_.Write(chunk_);
+        chunk_.clear();  // keeps its memory for the next chunk
+    }
+    rt::FileReplacement& file_;
+    std::string chunk_;
+    bool ok_ = true;
+};
 
 std::string Header(rt::WindowRef main, int rows) {
     std::string header(kTitle);
@@ -57,18 +104,6 @@ std::string Header(rt::WindowRef main, int rows) {
     header += rt::GetText(main, "标签2", rt::Prop::Text);
     header += "）\r\n";
     return rt::ToGbk(header);
-}
-
-// Enough room for the whole text when the cells stay as they are, so it is never copied
-// while it grows.
-std::size_t ExpectedSize(rt::WindowRef main, int rows) {
-    constexpr std::size_t kFixedPerRow = 64;  // the pieces, n, the counts and CR LF
-    std::size_t size = static_cast<std::size_t>(rows) * kFixedPerRow;
-    if (rt::GetInt(main, kNoResults, rt::Prop::Checked) == 0) {
-        for (int r = 0; r < rows; ++r)
-            size += rt::ListCellView(main, kList, r, 3).size();
-    }
-    return size;
 }
 
 ExportProgress* running = nullptr;
@@ -84,17 +119,17 @@ class RunningBuild {
 
 }  // namespace
 
-std::optional<std::string> BuildExportText() {
+ExportEnd BuildExportText(rt::FileReplacement& file) {
     const rt::WindowRef main = rt::Find(kMainWindow);
     if (!main)
-        return std::nullopt;
+        return ExportEnd::Abandoned;
     // The count is read once: rows added or removed meanwhile do not change the line count.
     const int rows = rt::ListRowCount(main, kList);
     const RowPieces& pieces = Pieces();
-    rt::RapidString text;
-    const std::string header = Header(main, rows);
-    text.Reserve(header.size() + ExpectedSize(main, rows));
-    text.Append(header);
+    ChunkedWriter text(file);
+    text.Append(Header(main, rows));
+    if (!text.Finish())
+        return ExportEnd::WriteFailed;  // the file could not even be made
 
     ExportProgress progress(main, rows);
     const RunningBuild marked(progress);
@@ -102,27 +137,30 @@ std::optional<std::string> BuildExportText() {
     for (int i = 1; i <= rows; ++i) {
         // Cells are read at the moment the row is written; a removed row reads as empty.
         const int r = i - 1;
-        AppendCell(text, rt::ListCellView(main, kList, r, 0));
+        text.AppendCell(rt::ListCellView(main, kList, r, 0));
         text.Append(pieces.afterN);
-        AppendCell(text, rt::ListCellView(main, kList, r, 1));
+        text.AppendCell(rt::ListCellView(main, kList, r, 1));
         text.Append(pieces.afterZeros);
-        AppendCell(text, rt::ListCellView(main, kList, r, 2));
+        text.AppendCell(rt::ListCellView(main, kList, r, 2));
         text.Append(pieces.afterDigits);
         // Read anew for every row: a change made meanwhile applies to the rows after it.
         if (rt::GetInt(main, kNoResults, rt::Prop::Checked) == 0)
-            AppendCell(text, rt::ListCellView(main, kList, r, 3));
+            text.AppendCell(rt::ListCellView(main, kList, r, 3));
+        if (i != rows)
+            text.Append("\r\n");
+        if (!text.Pass())
+            break;
         if (++sinceUpdate == kRowsPerUpdate) {
             sinceUpdate = 0;
             progress.Show(i);
             rt::ProcessEvents();
             if (!main)
-                return std::nullopt;
+                return ExportEnd::Abandoned;
         }
-        if (i != rows)
-            text.Append("\r\n");
     }
+    const bool written = text.Finish();
     progress.Close();
-    return text.Take();
+    return written ? ExportEnd::Complete : ExportEnd::WriteFailed;
 }
 
 bool ExportBuildRunning() {

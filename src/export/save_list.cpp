@@ -1,10 +1,11 @@
 #include "export/save_list.h"
 
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "app/window_names.h"
 #include "export/build_export_text.h"
+#include "runtime/file_replacement.h"
 #include "runtime/message_box.h"
 #include "runtime/properties.h"
 #include "runtime/services.h"
@@ -28,12 +29,12 @@ void SaveListCommand() {
     if (!rt::ShowSaveDialog(main, kDialog) || !main)
         return;
     const std::string path = rt::GetText(main, kDialog, rt::Prop::Caption);
-    const std::optional<std::string> bytes = BuildExportText();
-    if (!bytes)
-        return;
     // The file is replaced whole or not at all, so a failed write loses nothing; but the
     // user is told, since the file they asked for is not there.
-    const rt::FileWriteResult written = rt::Files().WriteWholeFile(path, *bytes);
+    const std::unique_ptr<rt::FileReplacement> file = rt::Files().BeginReplace(path);
+    if (BuildExportText(*file) == ExportEnd::Abandoned)
+        return;
+    const rt::FileWriteResult written = file->Commit();
     if (!written.ok) {
         rt::ShowMessage(main, rt::MessageKind::Error, "保存列表",
                         "无法保存文件“" + path + "”：" + written.error);

@@ -2,9 +2,35 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
 namespace rt {
+namespace {
+
+// The layouts ask for segmented bars. Where the platform has no look of its own (Qt's
+// Fusion, whose smooth striped bar also takes several times as long to draw, which shows
+// when long work updates it often), the classic Windows look gives them; a native look is
+// kept.
+QStyle* SegmentedStyle() {
+    static QStyle* const style = [] {
+        if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) !=
+            0)
+            return static_cast<QStyle*>(nullptr);
+        QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+        if (classic)
+            classic->setParent(qApp);
+        return classic;
+    }();
+    return style;
+}
+
+}  // namespace
 
 ProgressBarControl::ProgressBarControl(QWidget* parent) : QProgressBar(parent) {
+    if (QStyle* segmented = SegmentedStyle())
+        setStyle(segmented);
     setTextVisible(false);
     refresh();
 }

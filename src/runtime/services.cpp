@@ -7,9 +7,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QUrl>
 
+#include "runtime/file_replacement.h"
 #include "runtime/layout.h"
 #include "runtime/platform.h"
 #include "runtime/qt_text.h"
@@ -81,27 +81,29 @@ class RealClipboard final : public ClipboardService {
 class RealFiles final : public FileService {
   public:
     FileWriteResult WriteWholeFile(std::string_view path, std::string_view bytes) override {
-        // QSaveFile writes a temporary file beside the target and renames it over the target
-        // only when every byte has been written.
-        QSaveFile file(ToQString(path));
-        if (!file.open(QIODevice::WriteOnly))
-            return {false, ToUtf8(file.errorString())};
-        // A short write gives no reason of its own; writing the rest brings out the system's
-        // (a full disk, a file size limit).
-        const qint64 size = static_cast<qint64>(bytes.size());
-        for (qint64 written = 0; written < size;) {
-            const qint64 step = file.write(bytes.data() + written, size - written);
-            if (step <= 0) {
-                std::string reason = ToUtf8(file.errorString());
-                file.cancelWriting();
-                return {false, reason};
-            }
-            written += step;
-        }
-        if (!file.commit())
-            return {false, ToUtf8(file.errorString())};
-        return {true, {}};
+        const std::unique_ptr<FileReplacement> file = ReplaceFileOnDisk(path);
+        file->Write(bytes);
+        return file->Commit();
     }
+    std::unique_ptr<FileReplacement> BeginReplace(std::string_view path) override {
+        return ReplaceFileOnDisk(path);
+    }
+};
+
+// Pieces kept in memory for a file service that writes whole files only.
+class CollectedReplacement final : public FileReplacement {
+  public:
+    CollectedReplacement(FileService& files, std::string_view path) : files_(files), path_(path) {}
+    bool Write(std::string_view bytes) override {
+        bytes_.append(bytes);
+        return true;
+    }
+    FileWriteResult Commit() override { return files_.WriteWholeFile(path_, bytes_); }
+
+  private:
+    FileService& files_;
+    std::string path_;
+    std::string bytes_;
 };
 
 class RealShell final : public ShellService {
@@ -142,6 +144,10 @@ Service& Current() {
 }
 
 }  // namespace
+
+std::unique_ptr<FileReplacement> FileService::BeginReplace(std::string_view path) {
+    return std::make_unique<CollectedReplacement>(*this, path);
+}
 
 SaveDialogService& SaveDialog() {
     return Current<SaveDialogService, RealSaveDialog>();

@@ -5,6 +5,7 @@
 // ScopedService.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 class QWidget;
 
 namespace rt {
+
+class FileReplacement;  // file_replacement.h
 
 struct SaveDialogRequest {
     std::string filter;         // "description|pattern"
@@ -57,6 +60,9 @@ class FileService {
     // Replaces the file as a whole: either every byte lands, or an existing file is left as
     // it was and nothing partial stays behind.
     virtual FileWriteResult WriteWholeFile(std::string_view path, std::string_view bytes) = 0;
+    // The same for a text written piece by piece. Unless overridden, the pieces are
+    // collected and handed to WriteWholeFile at the commit.
+    virtual std::unique_ptr<FileReplacement> BeginReplace(std::string_view path);
 };
 
 class ShellService {

@@ -105,7 +105,10 @@ TEST_F(SaveListTest, AFileThatCannotBeWrittenIsReportedWithItsName) {
     const std::string blocker = PathOf("not-a-folder");
     WriteFile(blocker, "x");
     const std::string path = blocker + "/list.txt";
+    const std::vector<std::string>& trace = StartTrace();
     SaveTo(path);
+    for (const std::string& line : trace)  // it fails at once, before any row is built
+        EXPECT_EQ(line.find("ExportProgressWindow"), std::string::npos) << line;
     ASSERT_EQ(messages.shown.size(), 1u);
     const testsupport::FakeMessages::Shown& shown = messages.shown[0];
     EXPECT_EQ(shown.kind, rt::MessageKind::Error);
