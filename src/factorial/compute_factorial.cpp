@@ -7,6 +7,7 @@
 #include "factorial/factorial_size.h"
 #include "runtime/events.h"
 #include "runtime/platform.h"
+#include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
 
@@ -42,7 +43,8 @@ using Status = FactorialResult::Status;
 // 1 * 2 * ... * n with the bar advancing, and events processed, after every 25th factor.
 Status ProductWithProgress(std::int32_t n, UnlNum& product) {
     rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main) return Status::Abandoned;
+    if (!main)
+        return Status::Abandoned;
     rt::SetInt(main, kBar, rt::Prop::Position, 0);
     rt::SetInt(main, kBar, rt::Prop::Maximum, n);
     rt::SetInt(main, kBar, rt::Prop::Visible, 1);
@@ -55,9 +57,11 @@ Status ProductWithProgress(std::int32_t n, UnlNum& product) {
             AdvanceBar(main, kProgressStep);
             rt::ProcessEvents();
             // A closed window is never touched again, and its row is never added.
-            if (!main.IsOpen() || rt::IsQuitting()) return Status::Abandoned;
+            if (!main.IsOpen() || rt::IsQuitting())
+                return Status::Abandoned;
         }
-        if (i == n) break;  // n may be the largest 32-bit value
+        if (i == n)
+            break;  // n may be the largest 32-bit value
     }
     AdvanceBar(main, kFinalAdvance);
     rt::SetInt(main, kBar, rt::Prop::Visible, 0);
@@ -82,10 +86,12 @@ FactorialResult ComputeFactorial(std::int32_t n) {
     } else {
         status = ProductWithProgress(n, product);
     }
-    if (status == Status::Abandoned) return {status, UnlNum()};
+    if (status == Status::Abandoned)
+        return {status, UnlNum()};
     // A product that could not be made leaves the cache as it was: a broken number there
     // would make every later row wrong, and a partial product is not n!.
-    if (status == Status::Failed || !product.HasRecord()) return {Status::Failed, UnlNum()};
+    if (status == Status::Failed || !product.HasRecord())
+        return {Status::Failed, UnlNum()};
     FactorialCache& updated = TheFactorialCache();
     updated.cachedValue = product;
     const bool copied = updated.cachedValue.IntegerLimbs().size() == product.IntegerLimbs().size();

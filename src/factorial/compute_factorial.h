@@ -10,9 +10,9 @@ namespace zt {
 
 struct FactorialResult {
     enum class Status {
-        Done,         // value is n!
-        Failed,       // n! does not fit in memory, or an allocation failed: value is empty
-        Abandoned,    // the main window closed while events were processed: no row to add
+        Done,       // value is n!
+        Failed,     // n! does not fit in memory, or an allocation failed: value is empty
+        Abandoned,  // the main window closed while events were processed: no row to add
     };
     Status status;
     bignum::UnlNum value;

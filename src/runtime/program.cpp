@@ -68,7 +68,7 @@ void RunMessageLoop() {
         return;
     SetLoopRunning(true);
     QApplication::exec();
-    SetLoopRunning(false);
+    SetLoopRunning(false);  // every handler has returned by now
 }
 
 bool IsQuitting() {

@@ -240,6 +240,14 @@ ListViewControl& ListOrDie(WindowRef window, std::string_view name) {
 
 int ListInsertRow(WindowRef window, std::string_view list, int position,
                   std::string_view firstCell) {
+    if (TraceEnabled()) {
+        std::string line = WindowOrDie(window)->spec().name;
+        line += '.';
+        line += list;
+        line += ".insert=";
+        line += firstCell;
+        Trace(line);
+    }
     return ListOrDie(window, list).listModel()->insertRow(position, firstCell);
 }
 
