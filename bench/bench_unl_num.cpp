@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bignum/unl_num.h"
@@ -33,13 +34,13 @@ UnlNum RandomNumber(std::size_t limbs, int topDigits, std::uint64_t seed) {
 }
 
 // Our number with its GMP twin, made once per size and shared by both sides.
-struct Pair {
+struct Twins {
     UnlNum ours;
     mpz_t gmp;
 };
 
-Pair& SameValue(std::size_t limbs, int topDigits) {
-    static std::map<std::pair<std::size_t, int>, Pair> cache;
+Twins& SameValue(std::size_t limbs, int topDigits) {
+    static std::map<std::pair<std::size_t, int>, Twins> cache;
     auto [it, made] = cache.try_emplace({limbs, topDigits});
     if (made) {
         it->second.ours = RandomNumber(limbs, topDigits, limbs);
@@ -60,18 +61,18 @@ void MulSmallOurs(benchmark::State& state, std::size_t limbs) {
 }
 
 void MulSmallGmp(benchmark::State& state, std::size_t limbs) {
-    Pair& pair = SameValue(limbs, 9);
+    Twins& twins = SameValue(limbs, 9);
     mpz_t product;
     mpz_init(product);
     for (auto _ : state) {
-        mpz_mul_ui(product, pair.gmp, kFactor);
+        mpz_mul_ui(product, twins.gmp, kFactor);
         benchmark::DoNotOptimize(product[0]._mp_d);
     }
     mpz_clear(product);
 }
 
 // A number of exactly `digits` decimal digits.
-Pair& NumberOfDigits(std::size_t digits) {
+Twins& NumberOfDigits(std::size_t digits) {
     return SameValue((digits + 8) / 9, static_cast<int>((digits - 1) % 9 + 1));
 }
 
@@ -84,10 +85,10 @@ void ToTextOurs(benchmark::State& state, std::size_t digits) {
 }
 
 void ToTextGmp(benchmark::State& state, std::size_t digits) {
-    Pair& pair = NumberOfDigits(digits);
-    std::vector<char> buffer(mpz_sizeinbase(pair.gmp, 10) + 2);
+    Twins& twins = NumberOfDigits(digits);
+    std::vector<char> buffer(mpz_sizeinbase(twins.gmp, 10) + 2);
     for (auto _ : state) {
-        mpz_get_str(buffer.data(), 10, pair.gmp);
+        mpz_get_str(buffer.data(), 10, twins.gmp);
         benchmark::DoNotOptimize(buffer.data());
     }
 }
@@ -119,17 +120,19 @@ void SeqFactGmp(benchmark::State& state, int n) {
 }
 
 template <typename Function, typename Argument>
-void RegisterPair(const std::string& name, Function ours, Function gmp, Argument argument) {
-    benchmark::RegisterBenchmark((name + "/ours").c_str(), ours, argument)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/gmp").c_str(), gmp, argument)
-        ->Unit(benchmark::kMillisecond);
+void RegisterPair(const std::string& name, Function ours, Function gmp, Argument argument,
+                  benchmark::TimeUnit unit = benchmark::kMillisecond) {
+    benchmark::RegisterBenchmark((name + "/ours").c_str(), ours, argument)->Unit(unit);
+    benchmark::RegisterBenchmark((name + "/gmp").c_str(), gmp, argument)->Unit(unit);
 }
 
 const bool registered = [] {
-    RegisterPair("mul_small_1e3", MulSmallOurs, MulSmallGmp, std::size_t{1'000});
-    RegisterPair("mul_small_1e4", MulSmallOurs, MulSmallGmp, std::size_t{10'000});
-    RegisterPair("mul_small_1e5", MulSmallOurs, MulSmallGmp, std::size_t{100'000});
+    RegisterPair("mul_small_1e3", MulSmallOurs, MulSmallGmp, std::size_t{1'000},
+                 benchmark::kMicrosecond);
+    RegisterPair("mul_small_1e4", MulSmallOurs, MulSmallGmp, std::size_t{10'000},
+                 benchmark::kMicrosecond);
+    RegisterPair("mul_small_1e5", MulSmallOurs, MulSmallGmp, std::size_t{100'000},
+                 benchmark::kMicrosecond);
     RegisterPair("mul_small_1e6", MulSmallOurs, MulSmallGmp, std::size_t{1'000'000});
     RegisterPair("totext_1e6", ToTextOurs, ToTextGmp, std::size_t{1'000'000});
     RegisterPair("totext_1e7", ToTextOurs, ToTextGmp, std::size_t{10'000'000});
