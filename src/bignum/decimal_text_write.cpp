@@ -41,19 +41,13 @@ void WriteNineDigits(char* out, Limb limb) {
 
 }  // namespace
 
-std::string UnlNum::ToText() const noexcept {
-    std::string text;
+std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     const std::int32_t length = detail::TextLength(record_);
-    if (length == 0 || !detail::AllocationPermitted())
-        return text;
-    try {
-        text.resize(static_cast<std::size_t>(length));
-    } catch (const std::bad_alloc&) {
-        return std::string();
-    }
-    char* out = text.data();
+    if (length == 0 || out.size() < static_cast<std::size_t>(length))
+        return 0;
+    char* next = out.data();
     if (record_->negative == 1)
-        *out++ = '-';
+        *next++ = '-';
 
     const Limb* intLimbs = record_->intLimbs.data;
     const std::int32_t intCount = record_->intLimbCount;
@@ -61,29 +55,41 @@ std::string UnlNum::ToText() const noexcept {
     char top[9];
     WriteNineDigits(top, intLimbs[intCount - 1]);
     const int topDigits = detail::DigitCount(intLimbs[intCount - 1]);
-    std::memcpy(out, top + 9 - topDigits, static_cast<std::size_t>(topDigits));
-    out += topDigits;
+    std::memcpy(next, top + 9 - topDigits, static_cast<std::size_t>(topDigits));
+    next += topDigits;
     for (std::int32_t k = intCount - 1; k-- > 0;) {
-        WriteNineDigits(out, intLimbs[k]);
-        out += 9;
+        WriteNineDigits(next, intLimbs[k]);
+        next += 9;
     }
 
     const std::int32_t fracCount = record_->fracLimbCount;
     if (fracCount == 0)
-        return text;
-    *out++ = '.';
+        return static_cast<std::size_t>(next - out.data());
+    *next++ = '.';
     for (std::int32_t k = 0; k < fracCount; ++k) {
-        WriteNineDigits(out, record_->fracLimbs.data[k]);
-        out += 9;
+        WriteNineDigits(next, record_->fracLimbs.data[k]);
+        next += 9;
     }
     // Trailing fraction zeros carry no value; the point goes with them when nothing
     // follows it.
-    std::size_t kept = text.size();
-    while (text[kept - 1] == '0')
-        --kept;
-    if (text[kept - 1] == '.')
-        --kept;
-    text.resize(kept);
+    while (next[-1] == '0')
+        --next;
+    if (next[-1] == '.')
+        --next;
+    return static_cast<std::size_t>(next - out.data());
+}
+
+std::string UnlNum::ToText() const noexcept {
+    std::string text;
+    const std::size_t length = TextLength();
+    if (length == 0 || !detail::AllocationPermitted())
+        return text;
+    try {
+        text.resize(length);
+    } catch (const std::bad_alloc&) {
+        return std::string();
+    }
+    text.resize(WriteText(text));
     return text;
 }
 

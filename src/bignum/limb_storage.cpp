@@ -22,7 +22,7 @@ bool HookPermits() noexcept {
         allowance.store(left - 1, std::memory_order_relaxed);
         return true;
     }
-    refused.fetch_add(1, std::memory_order_relaxed);
+    refused.store(refused.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (refuseOnlyOne.load(std::memory_order_relaxed)) {
         allowance.store(-1, std::memory_order_relaxed);
     }

@@ -16,8 +16,9 @@ void FinishMultiplyBySmall(const Limb* a, std::size_t begin, std::size_t la, Lim
         const Limb nextHigh = static_cast<Limb>(product / kLimbBase);
         const Limb low = static_cast<Limb>(product - std::uint64_t{nextHigh} * kLimbBase);
         const Limb sum = low + high + carry;
-        carry = sum >= kLimbBase ? 1 : 0;
-        out[k] = sum - (carry != 0 ? kLimbBase : 0);
+        // Arithmetic, not a branch: the carry is as good as random.
+        carry = static_cast<Limb>(sum >= kLimbBase);
+        out[k] = sum - kLimbBase * carry;
         high = nextHigh;
     }
     // high <= 999999998 because a, m <= 999999999.
@@ -32,20 +33,35 @@ void MultiplyLimbsBySmallPortable(const Limb* a, std::size_t la, Limb m, Limb* o
 bool Avx2KernelAvailable() noexcept {
     return false;
 }
+bool Avx512KernelAvailable() noexcept {
+    return false;
+}
 void MultiplyLimbsBySmallAvx2(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+    MultiplyLimbsBySmallPortable(a, la, m, out);
+}
+void MultiplyLimbsBySmallAvx512(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
     MultiplyLimbsBySmallPortable(a, la, m, out);
 }
 #endif
 
+namespace {
+
+using Kernel = void (*)(const Limb*, std::size_t, Limb, Limb*) noexcept;
+
+Kernel BestKernel() noexcept {
+    if (Avx512KernelAvailable())
+        return MultiplyLimbsBySmallAvx512;
+    if (Avx2KernelAvailable())
+        return MultiplyLimbsBySmallAvx2;
+    return MultiplyLimbsBySmallPortable;
+}
+
+}  // namespace
 }  // namespace detail
 
 void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
-    static const bool useAvx2 = detail::Avx2KernelAvailable();
-    if (useAvx2) {
-        detail::MultiplyLimbsBySmallAvx2(a, la, m, out);
-    } else {
-        detail::MultiplyLimbsBySmallPortable(a, la, m, out);
-    }
+    static const detail::Kernel kernel = detail::BestKernel();
+    kernel(a, la, m, out);
 }
 
 }  // namespace bignum

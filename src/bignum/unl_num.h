@@ -98,6 +98,10 @@ class UnlNum {
     // The decimal text ("-" for negative numbers, "." only before fraction digits);
     // empty without record or when the text cannot be allocated.
     std::string ToText() const noexcept;
+    // The same text into a caller's buffer of at least TextLength() characters, without
+    // terminator; returns the characters written, 0 (writing nothing) when out is too
+    // small or there is no record.
+    std::size_t WriteText(std::span<char> out) const noexcept;
 
     // The exact product, a new number. An operand without record gives zero; a product
     // that cannot be allocated holds no record.

@@ -125,6 +125,16 @@ TEST(ToText, LengthCountsEveryFractionDigitBeforeStripping) {
     EXPECT_EQ(bignum::test::NumberFromChains({0, 1}, {}).TextLength(), 10u);
 }
 
+TEST(ToText, WritesIntoABufferOnlyWhenItIsLongEnough) {
+    const bignum::UnlNum number = bignum::test::Number("-7.250");
+    std::string buffer(number.TextLength(), '#');  // "-7.250000000" before stripping
+    EXPECT_EQ(number.WriteText(buffer), 5u);
+    EXPECT_EQ(buffer.substr(0, 5), "-7.25");
+    std::string tooShort(number.TextLength() - 1, '#');
+    EXPECT_EQ(number.WriteText(tooShort), 0u);
+    EXPECT_EQ(tooShort, std::string(tooShort.size(), '#'));
+}
+
 TEST(ToText, ReadBackGivesTheSameText) {
     for (const char* text : {"0", "-1", "123456789012345678901234567890", "-0.5", "3.14159",
                              "0.000000000000000001", "1000000000.000000001"}) {

@@ -41,6 +41,9 @@ std::vector<NamedKernel> Kernels() {
     if (bignum::detail::Avx2KernelAvailable()) {
         kernels.push_back({"avx2", bignum::detail::MultiplyLimbsBySmallAvx2});
     }
+    if (bignum::detail::Avx512KernelAvailable()) {
+        kernels.push_back({"avx512", bignum::detail::MultiplyLimbsBySmallAvx512});
+    }
     return kernels;
 }
 
