@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 
+#include "runtime/qt_text.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
 #include "runtime/window_registry.h"
@@ -45,6 +47,10 @@ void Initialise() {
     QApplication::setQuitOnLastWindowClosed(false);  // the registry decides when to end
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     Clock();  // the tick count starts with the program
+}
+
+void SetDesktopId(std::string_view desktopId) {
+    QGuiApplication::setDesktopFileName(ToQString(desktopId));
 }
 
 void RegisterEndRoutine(EndRoutine routine) {
