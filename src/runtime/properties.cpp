@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "runtime/controls.h"
@@ -290,7 +291,11 @@ bool AttachTooltip(WindowRef window, std::string_view control, std::string_view 
     QWidget* widget = WidgetOf(window, control);
     if (!widget)
         return false;
-    widget->setToolTip(ToQString(text));
+    // Qt reads a text that looks like markup as rich text; a plain tooltip shows it as typed.
+    const QString tip = ToQString(text);
+    widget->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
+    // Shown also while the window is not the active one.
+    widget->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
     return true;
 }
 
