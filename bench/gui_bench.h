@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QString>
@@ -18,6 +17,7 @@
 
 #include "app/resources.h"
 #include "app/window_names.h"
+#include "gui_app.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
@@ -37,10 +37,8 @@ inline void QuietMessages(QtMsgType, const QMessageLogContext&, const QString& m
 
 inline void StartGuiRuntime() {
     static const bool started = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
         qInstallMessageHandler(QuietMessages);
-        rt::Initialise();
+        EnsureGuiApp();
         zt::InitResources();
         return true;
     }();

@@ -6,6 +6,9 @@ ZT_JOBS=$(nproc 2>/dev/null || echo 2)
 # What building and testing need on Debian 12 / Ubuntu 22.04 or later.
 ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
     libgmp-dev fonts-wqy-microhei)
+# What scripts/test needs beyond building: the desktop-file validators and the tools that
+# make and inspect the .deb (dpkg-shlibdeps is in dpkg-dev; CPack finds executables with file).
+ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file)
 
 # Installs the Debian packages that are missing. As root it uses apt-get; otherwise it
 # prints the exact command to run and stops, so nothing is installed behind the user's back.

@@ -12,7 +12,8 @@ FactorialCache* cache = nullptr;
 
 void InitFactorialCache() {
     // The record itself is memory the program cannot run without.
-    if (!cache) cache = rt::NewOrDie<FactorialCache>();
+    if (!cache)
+        cache = rt::NewOrDie<FactorialCache>();
 }
 
 void ReleaseFactorialCache() {
@@ -21,7 +22,8 @@ void ReleaseFactorialCache() {
 }
 
 FactorialCache& TheFactorialCache() {
-    if (!cache) InitFactorialCache();
+    if (!cache)
+        InitFactorialCache();
     return *cache;
 }
 

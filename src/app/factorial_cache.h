@@ -14,7 +14,7 @@ struct FactorialCache {
 };
 
 void InitFactorialCache();
-void ReleaseFactorialCache();  // the end routine
+void ReleaseFactorialCache();         // the end routine
 FactorialCache& TheFactorialCache();  // only between Init and Release
 
 // Set by the stop button, checked and cleared by a table run.

@@ -10,6 +10,7 @@ namespace zt {
 int ProgramStart() {
     rt::Initialise();
     InitResources();
+    rt::SetDesktopId("org.zuvtarvo.ZuvTarvo");
     InitFactorialCache();
     rt::RegisterEndRoutine(ReleaseFactorialCache);
     rt::LoadStartWindow(MainWindowSpec());

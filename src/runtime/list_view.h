@@ -18,8 +18,9 @@ namespace rt {
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    // Characters of a cell that the view gets to see; a column is never that wide.
-    static constexpr std::size_t kShownPrefix = 1024;
+    // Characters of a cell that the view gets to see: wider than any column is dragged to
+    // (256 digits are some 1800 pixels), and short enough to elide quickly.
+    static constexpr std::size_t kShownPrefix = 256;
 
     ListModel(std::span<const ColumnSpec> columns, QObject* parent);
 

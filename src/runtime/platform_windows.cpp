@@ -2,8 +2,11 @@
 #include "runtime/platform.h"
 
 #define WIN32_LEAN_AND_MEAN
-#include <shlwapi.h>
+#define NOMINMAX
 #include <windows.h>
+
+// shlwapi.h needs windows.h first.
+#include <shlwapi.h>
 
 #include <string>
 

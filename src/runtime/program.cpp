@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 
+#include "runtime/qt_text.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
 #include "runtime/window_registry.h"
@@ -47,6 +49,10 @@ void Initialise() {
     Clock();  // the tick count starts with the program
 }
 
+void SetDesktopId(std::string_view desktopId) {
+    QGuiApplication::setDesktopFileName(ToQString(desktopId));
+}
+
 void RegisterEndRoutine(EndRoutine routine) {
     State().endRoutine = routine;
 }
@@ -68,7 +74,7 @@ void RunMessageLoop() {
         return;
     SetLoopRunning(true);
     QApplication::exec();
-    SetLoopRunning(false);
+    SetLoopRunning(false);  // every handler has returned by now
 }
 
 bool IsQuitting() {

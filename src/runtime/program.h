@@ -21,6 +21,10 @@ int RunProgram(int argc, char** argv, StartRoutine start);
 // that holds the program file.
 void Initialise();
 
+// The id of the program's installed desktop entry, so that docks match its windows to the
+// menu entry (on Wayland too).
+void SetDesktopId(std::string_view desktopId);
+
 // The runtime keeps one end routine; registering again replaces it.
 void RegisterEndRoutine(EndRoutine routine);
 

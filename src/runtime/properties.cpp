@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "runtime/controls.h"
@@ -87,14 +88,27 @@ QString TextOf(const Control& control) {
 
 }  // namespace
 
-int GetInt(WindowRef window, std::string_view name, Prop prop) {
+namespace {
+
+// The window itself (control name "") or one of its controls.
+struct Target {
+    QObject* object;
+    QWidget* widget;  // nullptr for a non-visual control
+};
+
+Target TargetOrDie(WindowRef window, std::string_view name) {
     Window* w = WindowOrDie(window);
-    QWidget* widget = w;
-    const Control* control = nullptr;
-    if (!name.empty()) {
-        control = &ControlOrDie(window, name);
-        widget = control->widget();
-    }
+    if (name.empty())
+        return {w, w};
+    const Control& control = ControlOrDie(window, name);
+    return {control.object, control.widget()};
+}
+
+}  // namespace
+
+int GetInt(WindowRef window, std::string_view name, Prop prop) {
+    const Target target = TargetOrDie(window, name);
+    QWidget* widget = target.widget;
     switch (prop) {
         case Prop::Visible:
             return widget && !widget->isHidden() ? 1 : 0;
@@ -102,22 +116,22 @@ int GetInt(WindowRef window, std::string_view name, Prop prop) {
             // The control's own state, not the one it inherits from a disabled window.
             return widget && widget->testAttribute(Qt::WA_ForceDisabled) ? 1 : 0;
         case Prop::Maximum:
-            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+            if (auto* bar = qobject_cast<ProgressBarControl*>(target.object)) {
                 return bar->keptMaximum();
             }
             return 0;
         case Prop::Position:
-            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+            if (auto* bar = qobject_cast<ProgressBarControl*>(target.object)) {
                 return bar->keptPosition();
             }
             return 0;
         case Prop::Checked:
-            if (auto* button = control ? As<QAbstractButton>(*control) : nullptr) {
+            if (auto* button = qobject_cast<QAbstractButton*>(target.object)) {
                 return button->isChecked() ? 1 : 0;
             }
             return 0;
         case Prop::Selection:
-            if (auto* list = control ? As<ListViewControl>(*control) : nullptr) {
+            if (auto* list = qobject_cast<ListViewControl*>(target.object)) {
                 return list->selectedRow();
             }
             return -1;
@@ -127,13 +141,8 @@ int GetInt(WindowRef window, std::string_view name, Prop prop) {
 }
 
 void SetInt(WindowRef window, std::string_view name, Prop prop, int value) {
-    Window* w = WindowOrDie(window);
-    QWidget* widget = w;
-    const Control* control = nullptr;
-    if (!name.empty()) {
-        control = &ControlOrDie(window, name);
-        widget = control->widget();
-    }
+    const Target target = TargetOrDie(window, name);
+    QWidget* widget = target.widget;
     TraceWrite(window, name, prop, std::to_string(value));
     switch (prop) {
         case Prop::Visible:
@@ -145,24 +154,23 @@ void SetInt(WindowRef window, std::string_view name, Prop prop, int value) {
                 widget->setEnabled(value == 0);
             return;
         case Prop::Maximum:
-            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+            if (auto* bar = qobject_cast<ProgressBarControl*>(target.object)) {
                 bar->setKeptMaximum(value);
             }
             return;
         case Prop::Position:
-            if (auto* bar = control ? As<ProgressBarControl>(*control) : nullptr) {
+            if (auto* bar = qobject_cast<ProgressBarControl*>(target.object)) {
                 bar->setKeptPosition(value);
             }
             return;
         case Prop::Checked:
-            if (auto* button = control ? As<QAbstractButton>(*control) : nullptr) {
+            if (auto* button = qobject_cast<QAbstractButton*>(target.object)) {
                 button->setChecked(value != 0);
             }
             return;
         case Prop::Selection:
-            if (auto* list = control ? As<ListViewControl>(*control) : nullptr) {
+            if (auto* list = qobject_cast<ListViewControl*>(target.object))
                 list->selectOnly(value);
-            }
             return;
         default:
             SetText(window, name, prop, std::to_string(value));
@@ -245,6 +253,14 @@ ListViewControl& ListOrDie(WindowRef window, std::string_view name) {
 
 int ListInsertRow(WindowRef window, std::string_view list, int position,
                   std::string_view firstCell) {
+    if (TraceEnabled()) {
+        std::string line = WindowOrDie(window)->spec().name;
+        line += '.';
+        line += list;
+        line += ".insert=";
+        line += firstCell;
+        Trace(line);
+    }
     return ListOrDie(window, list).listModel()->insertRow(position, firstCell);
 }
 
@@ -287,7 +303,11 @@ bool AttachTooltip(WindowRef window, std::string_view control, std::string_view 
     QWidget* widget = WidgetOf(window, control);
     if (!widget)
         return false;
-    widget->setToolTip(ToQString(text));
+    // Qt reads a text that looks like markup as rich text; a plain tooltip shows it as typed.
+    const QString tip = ToQString(text);
+    widget->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
+    // Shown also while the window is not the active one.
+    widget->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <utility>
+
 #include "runtime/file_replacement.h"
 #include "runtime/layout.h"
 #include "runtime/platform.h"
@@ -168,23 +170,23 @@ MessageService& Messages() {
     return Current<MessageService, RealMessages>();
 }
 
-void SetService(SaveDialogService* s) {
-    Slot<SaveDialogService, RealSaveDialog>() = s;
+SaveDialogService* SetService(SaveDialogService* s) {
+    return std::exchange(Slot<SaveDialogService, RealSaveDialog>(), s);
 }
-void SetService(ClockService* s) {
-    Slot<ClockService, RealClock>() = s;
+ClockService* SetService(ClockService* s) {
+    return std::exchange(Slot<ClockService, RealClock>(), s);
 }
-void SetService(ClipboardService* s) {
-    Slot<ClipboardService, RealClipboard>() = s;
+ClipboardService* SetService(ClipboardService* s) {
+    return std::exchange(Slot<ClipboardService, RealClipboard>(), s);
 }
-void SetService(FileService* s) {
-    Slot<FileService, RealFiles>() = s;
+FileService* SetService(FileService* s) {
+    return std::exchange(Slot<FileService, RealFiles>(), s);
 }
-void SetService(ShellService* s) {
-    Slot<ShellService, RealShell>() = s;
+ShellService* SetService(ShellService* s) {
+    return std::exchange(Slot<ShellService, RealShell>(), s);
 }
-void SetService(MessageService* s) {
-    Slot<MessageService, RealMessages>() = s;
+MessageService* SetService(MessageService* s) {
+    return std::exchange(Slot<MessageService, RealMessages>(), s);
 }
 
 }  // namespace rt

@@ -89,21 +89,25 @@ FileService& Files();
 ShellService& Shell();
 MessageService& Messages();
 
-void SetService(SaveDialogService* service);  // nullptr restores the real one
-void SetService(ClockService* service);
-void SetService(ClipboardService* service);
-void SetService(FileService* service);
-void SetService(ShellService* service);
-void SetService(MessageService* service);
+// Each gives the service installed before (nullptr: the real one); nullptr restores the real.
+SaveDialogService* SetService(SaveDialogService* service);
+ClockService* SetService(ClockService* service);
+ClipboardService* SetService(ClipboardService* service);
+FileService* SetService(FileService* service);
+ShellService* SetService(ShellService* service);
+MessageService* SetService(MessageService* service);
 
-// Installs a double for the lifetime of the scope, then restores the real service.
+// Installs a double for the lifetime of the scope, then puts back what was there before.
 template <class Service>
 class ScopedService {
   public:
-    explicit ScopedService(Service* service) { SetService(service); }
-    ~ScopedService() { SetService(static_cast<Service*>(nullptr)); }
+    explicit ScopedService(Service* service) : previous_(SetService(service)) {}
+    ~ScopedService() { SetService(previous_); }
     ScopedService(const ScopedService&) = delete;
     ScopedService& operator=(const ScopedService&) = delete;
+
+  private:
+    decltype(SetService(static_cast<Service*>(nullptr))) previous_;
 };
 
 }  // namespace rt

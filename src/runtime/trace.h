@@ -1,6 +1,7 @@
 #pragma once
 // A record of what the program did to its controls, for tests: property writes as
-// "Window.control.prop=value" and event processing as "events". Off unless a test sets it.
+// "Window.control.prop=value", list rows as "Window.list.insert=first cell", event
+// processing as "events" and pauses as "delay N". Off unless a test sets it.
 
 #include <functional>
 #include <string>

@@ -1,8 +1,17 @@
 #pragma once
+// The about box: product name, version, what factorials are, two links, and the picture
+// that leads to the hidden puzzle.
+
+#include "runtime/layout.h"
 
 namespace zt {
 
-// Opens the about window modally.
+const rt::WindowSpec& AboutWindowSpec();
+
+// Opens the about window modally over the main window; returns when it has closed.
 void AboutCommand();
+
+// Invites a click on the large picture.
+void AboutCreated();
 
 }  // namespace zt

@@ -119,14 +119,12 @@ class ExportTest : public testsupport::GuiTest {
     rt::WindowRef main;
     testsupport::FakeSaveDialog dialog;
     testsupport::FakeClock clock;
-    testsupport::FakeMessages messages;
-    RecordingFiles files;
+    RecordingFiles files;  // message boxes go to the base fixture's messages
     std::vector<std::string> trace;
 
   private:
     rt::ScopedService<rt::SaveDialogService> dialogGuard_{&dialog};
     rt::ScopedService<rt::ClockService> clockGuard_{&clock};
-    rt::ScopedService<rt::MessageService> messagesGuard_{&messages};
     rt::ScopedService<rt::FileService> filesGuard_{&files};
     std::deque<std::function<void()>> pending_;
     bool acting_ = false;

@@ -7,30 +7,36 @@
 
 namespace {
 
-struct TextToIntCase {
-    const char* text;
-    std::int32_t expected;
-};
-
-class TextToIntTest : public ::testing::TestWithParam<TextToIntCase> {};
-
-TEST_P(TextToIntTest, ReadsLikeTheProgramExpects) {
-    EXPECT_EQ(rt::TextToInt(GetParam().text), GetParam().expected) << GetParam().text;
+TEST(TextToInt, ReadsLikeTheProgramExpects) {
+    const struct {
+        const char* text;
+        std::int32_t expected;
+    } cases[] = {
+        {"3838", 3838},
+        {" 12", 12},
+        {"12.7", 12},
+        {"-5", -5},
+        {"+7", 7},
+        {"１２", 12},
+        {"－５", -5},
+        {"＋５", 5},
+        {"　３", 3},  // full-width blank
+        {"1２3", 123},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"\t\n 42x", 42},
+        {"999999999999", -727379969},
+        {"2147483647", 2147483647},
+        {"2147483648", -2147483647 - 1},
+        {"-2147483648", -2147483647 - 1},
+        {"4294967296", 0},
+        {"4294967297", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::TextToInt(c.text), c.expected) << c.text;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextToIntTest,
-    ::testing::Values(TextToIntCase{"3838", 3838}, TextToIntCase{" 12", 12},
-                      TextToIntCase{"12.7", 12}, TextToIntCase{"-5", -5}, TextToIntCase{"+7", 7},
-                      TextToIntCase{"１２", 12}, TextToIntCase{"－５", -5},
-                      TextToIntCase{"＋５", 5}, TextToIntCase{"　３", 3},  // full-width blank
-                      TextToIntCase{"1２3", 123}, TextToIntCase{"abc", 0}, TextToIntCase{"", 0},
-                      TextToIntCase{"-", 0}, TextToIntCase{"- 5", 0}, TextToIntCase{"\t\n 42x", 42},
-                      TextToIntCase{"999999999999", -727379969},
-                      TextToIntCase{"2147483647", 2147483647},
-                      TextToIntCase{"2147483648", -2147483647 - 1},
-                      TextToIntCase{"-2147483648", -2147483647 - 1}, TextToIntCase{"4294967296", 0},
-                      TextToIntCase{"4294967297", 1}));
 
 TEST(NumberToText, IntegersAndReals) {
     EXPECT_EQ(rt::IntToText(0), "0");

@@ -29,11 +29,19 @@ inline void CloseAllWindows() {
 
 class GuiTest : public ::testing::Test {
   protected:
-    void SetUp() override { CloseAllWindows(); }
+    // A fatal error shows its message through the double, so a faulty test ends at once
+    // instead of waiting on a message box nobody can click.
+    void SetUp() override {
+        CloseAllWindows();
+        rt::SetService(&messages);
+    }
     void TearDown() override {
         rt::SetTraceSink({});
         CloseAllWindows();
+        rt::SetService(static_cast<rt::MessageService*>(nullptr));
     }
+
+    FakeMessages messages;
 
     // Records the runtime's trace from now on.
     std::vector<std::string>& StartTrace() {

@@ -1,0 +1,30 @@
+#pragma once
+// A magnitude times one limb: the step the factorial engine repeats for every factor.
+
+#include <cstddef>
+
+#include "bignum/limb_multiply.h"
+
+namespace bignum {
+
+// out receives la + 1 limbs (the top one may be 0); m < kLimbBase. out may be a itself
+// but must not overlap it otherwise. Uses AVX-512 or AVX2 when the processor has them.
+void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept;
+
+namespace detail {
+
+// The implementations behind MultiplyLimbsBySmall, reachable so that tests hold them
+// against each other. A vector kernel may only run where its *Available() says so.
+void MultiplyLimbsBySmallPortable(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept;
+void MultiplyLimbsBySmallAvx2(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept;
+void MultiplyLimbsBySmallAvx512(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept;
+bool Avx2KernelAvailable() noexcept;
+bool Avx512KernelAvailable() noexcept;
+
+// Carries on from limb `begin` with the state a vector loop left: the previous limb's
+// high part and the 0-or-1 carry.
+void FinishMultiplyBySmall(const Limb* a, std::size_t begin, std::size_t la, Limb m, Limb* out,
+                           Limb high, Limb carry) noexcept;
+
+}  // namespace detail
+}  // namespace bignum

@@ -1,0 +1,102 @@
+#include "factorial/compute_factorial.h"
+
+#include <utility>
+
+#include "app/factorial_cache.h"
+#include "app/window_names.h"
+#include "factorial/factorial_size.h"
+#include "runtime/events.h"
+#include "runtime/platform.h"
+#include "runtime/program.h"
+#include "runtime/properties.h"
+#include "runtime/window.h"
+
+namespace zt {
+namespace {
+
+using bignum::MachineValue;
+using bignum::UnlNum;
+
+constexpr std::int32_t kProgressThreshold = 100;  // up to here: no cache, no progress
+constexpr int kProgressStep = 25;
+constexpr int kFinalAdvance = 100;
+constexpr const char* kBar = "进度条1";
+
+UnlNum One() {
+    UnlNum one;
+    one.ImportValue(MachineValue::Int(1));
+    return one;
+}
+
+UnlNum TimesFactor(const UnlNum& product, std::int32_t factor) {
+    UnlNum scratch;
+    scratch.ImportValue(MachineValue::Int(factor));
+    return UnlNum::Multiply(product, scratch);
+}
+
+void AdvanceBar(rt::WindowRef main, int by) {
+    rt::SetInt(main, kBar, rt::Prop::Position, rt::GetInt(main, kBar, rt::Prop::Position) + by);
+}
+
+using Status = FactorialResult::Status;
+
+// 1 * 2 * ... * n with the bar advancing, and events processed, after every 25th factor.
+Status ProductWithProgress(std::int32_t n, UnlNum& product) {
+    rt::WindowRef main = rt::Find(kMainWindow);
+    if (!main)
+        return Status::Abandoned;
+    rt::SetInt(main, kBar, rt::Prop::Position, 0);
+    rt::SetInt(main, kBar, rt::Prop::Maximum, n);
+    rt::SetInt(main, kBar, rt::Prop::Visible, 1);
+    product = One();
+    int step = 0;
+    for (std::int32_t i = 1; i <= n && product.HasRecord(); ++i) {
+        product = TimesFactor(product, i);
+        if (++step == kProgressStep) {
+            step = 0;
+            AdvanceBar(main, kProgressStep);
+            rt::ProcessEvents();
+            // A closed window is never touched again, and its row is never added.
+            if (!main.IsOpen() || rt::IsQuitting())
+                return Status::Abandoned;
+        }
+        if (i == n)
+            break;  // n may be the largest 32-bit value
+    }
+    AdvanceBar(main, kFinalAdvance);
+    rt::SetInt(main, kBar, rt::Prop::Visible, 0);
+    return product.HasRecord() ? Status::Done : Status::Failed;
+}
+
+}  // namespace
+
+FactorialResult ComputeFactorial(std::int32_t n) {
+    const FactorialCache& cache = TheFactorialCache();
+    UnlNum product;
+    Status status = Status::Done;
+    if (n <= kProgressThreshold) {
+        product = One();
+        for (std::int32_t i = 1; i <= n && product.HasRecord(); ++i) {
+            product = TimesFactor(product, i);
+        }
+    } else if (!FactorialFitsInMemory(n, rt::platform::AvailablePhysicalMemory())) {
+        status = Status::Failed;
+    } else if (cache.lastN == n - 1) {
+        product = TimesFactor(cache.cachedValue, n);
+    } else {
+        status = ProductWithProgress(n, product);
+    }
+    if (status == Status::Abandoned)
+        return {status, UnlNum()};
+    // A product that could not be made leaves the cache as it was: a broken number there
+    // would make every later row wrong, and a partial product is not n!.
+    if (status == Status::Failed || !product.HasRecord())
+        return {Status::Failed, UnlNum()};
+    FactorialCache& updated = TheFactorialCache();
+    updated.cachedValue = product;
+    const bool copied = updated.cachedValue.IntegerLimbs().size() == product.IntegerLimbs().size();
+    updated.lastN = copied ? n : 0;  // a copy that failed is zero: never serve it as n!
+    return {Status::Done, std::move(product)};
+}
+
+}  // namespace zt

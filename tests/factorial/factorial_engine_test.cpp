@@ -1,0 +1,206 @@
+// n!, its cache, its progress bar and the row it becomes.
+
+#include <gtest/gtest.h>
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "factorial/compute_factorial.h"
+#include "factorial/factorial_row.h"
+#include "factorial/factorial_size.h"
+#include "support/main_window_test.h"
+
+namespace {
+
+using testsupport::MainWindowTest;
+using testsupport::Row;
+
+std::string GmpFactorial(unsigned long n) {
+    mpz_t f;
+    mpz_init(f);
+    mpz_fac_ui(f, n);
+    char* text = mpz_get_str(nullptr, 10, f);
+    std::string result(text);
+    void (*freeFunction)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freeFunction);
+    freeFunction(text, result.size() + 1);
+    mpz_clear(f);
+    return result;
+}
+
+std::vector<std::string> BarWrites(const std::vector<std::string>& trace) {
+    std::vector<std::string> writes;
+    for (const std::string& line : trace) {
+        if (line.rfind("MainWindow.进度条1.", 0) == 0 || line == "events")
+            writes.push_back(line);
+    }
+    return writes;
+}
+
+using FactorialEngineTest = MainWindowTest;
+
+TEST_F(FactorialEngineTest, RowsForTheKnownCases) {
+    const std::string f100 = GmpFactorial(100), f3838 = GmpFactorial(3838);
+    ASSERT_EQ(f100.size(), 158u);
+    const struct {
+        const char* typed;
+        Row row;
+    } cases[] = {
+        {"0", {"0", "0", "1", "1"}},
+        {"-3", {"-3", "0", "1", "1"}},
+        {"5", {"5", "1", "3", "120"}},
+        {"10", {"10", "2", "7", "3628800"}},
+        {"25", {"25", "6", "26", "15511210043330985984000000"}},
+        {"100", {"100", "24", "158", f100}},
+        {"3838", {"3838", "957", "12092", f3838}},
+    };
+    for (bool hideResults : {false, true}) {
+        rt::ListDeleteAllRows(main, "超级列表框1");
+        rt::SetInt(main, "选择框1", rt::Prop::Checked, hideResults ? 1 : 0);
+        for (const auto& c : cases) {
+            Type("编辑框1", c.typed);
+            Click("按钮1");
+        }
+        ASSERT_EQ(Rows(), 7);
+        for (int r = 0; r < 7; ++r) {
+            Row expected = cases[r].row;
+            if (hideResults)
+                expected[3].clear();
+            EXPECT_EQ(RowAt(r), expected) << cases[r].typed << (hideResults ? " hidden" : "");
+        }
+    }
+}
+
+TEST_F(FactorialEngineTest, TypedTextsConvertLikeTheRuntimeSays) {
+    const struct {
+        const char* typed;
+        Row row;
+    } cases[] = {
+        {"12.7", {"12", "2", "9", "479001600"}}, {"-5", {"-5", "0", "1", "1"}},
+        {"abc", {"0", "0", "1", "1"}},           {"１２", {"12", "2", "9", "479001600"}},
+        {" 12", {"12", "2", "9", "479001600"}},
+    };
+    for (const auto& c : cases) {
+        Type("编辑框1", c.typed);
+        Click("按钮1");
+        EXPECT_EQ(RowAt(Rows() - 1), c.row) << c.typed;
+    }
+}
+
+TEST_F(FactorialEngineTest, CountTrailingZerosWalksBackFromTheEnd) {
+    const struct {
+        const char* text;
+        int zeros;
+    } cases[] = {{"", 0}, {"0", 1}, {"100", 2}, {"7", 0}, {"000", 3}, {"1020", 1}};
+    for (const auto& c : cases) {
+        rt::RapidString buffer;
+        buffer.Set(c.text);
+        EXPECT_EQ(zt::CountTrailingZeros(buffer), c.zeros) << c.text;
+    }
+}
+
+TEST_F(FactorialEngineTest, SmallAndNegativeNAreOneAndAreCached) {
+    for (std::int32_t n : {0, -7, 1}) {
+        zt::FactorialResult result = zt::ComputeFactorial(n);
+        EXPECT_EQ(result.value.ToText(), "1");
+        EXPECT_EQ(zt::TheFactorialCache().lastN, n);
+        EXPECT_EQ(zt::TheFactorialCache().cachedValue.ToText(), "1");
+    }
+}
+
+TEST_F(FactorialEngineTest, ProgressSequenceOnACacheMissAndNoneOnAHit) {
+    std::vector<std::string>& trace = StartTrace();
+    EXPECT_EQ(zt::ComputeFactorial(101).value.ToText(), GmpFactorial(101));
+    EXPECT_EQ(BarWrites(trace),
+              (std::vector<std::string>{
+                  "MainWindow.进度条1.13=0", "MainWindow.进度条1.12=101", "MainWindow.进度条1.5=1",
+                  "MainWindow.进度条1.13=25", "events", "MainWindow.进度条1.13=50", "events",
+                  "MainWindow.进度条1.13=75", "events", "MainWindow.进度条1.13=100", "events",
+                  "MainWindow.进度条1.13=200", "MainWindow.进度条1.5=0"}));
+
+    // 100 is never served from the cache and shows no progress; 101 right after it is one
+    // multiplication of the cached 100!.
+    trace.clear();
+    zt::ComputeFactorial(100);
+    EXPECT_EQ(zt::ComputeFactorial(101).value.ToText(), GmpFactorial(101));
+    EXPECT_TRUE(BarWrites(trace).empty());
+
+    // The same n twice: the second is recomputed from 1.
+    zt::ComputeFactorial(150);
+    trace.clear();
+    EXPECT_EQ(zt::ComputeFactorial(150).value.ToText(), GmpFactorial(150));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "events"), 6);
+
+    trace.clear();
+    zt::ComputeFactorial(5000);
+    const std::string f5001 = zt::ComputeFactorial(5001).value.ToText();
+    EXPECT_EQ(f5001, GmpFactorial(5001));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "events"), 200);  // all from 5000
+}
+
+TEST_F(FactorialEngineTest, ABigNCapsTheBarAtItsLimitAndFillsIt) {
+    std::vector<int> keptPositions;
+    rt::SetTraceSink([&](const std::string& line) {
+        if (line.rfind("MainWindow.进度条1.13=", 0) == 0) {
+            keptPositions.push_back(-1);  // filled in once the write has happened
+        } else if (line == "events") {
+            keptPositions.back() = rt::GetInt(main, "进度条1", rt::Prop::Position);
+            EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Maximum), 32767);
+        }
+    });
+    zt::ComputeFactorial(40000);
+    rt::SetTraceSink({});
+    ASSERT_EQ(keptPositions.size(), 1u + 1600u + 1u);  // reset, every 25th, final
+    EXPECT_EQ(keptPositions[1310], 32750);             // after the 32750th multiplication
+    EXPECT_EQ(keptPositions[1311], 32767);             // after the 32775th: full from here on
+    EXPECT_EQ(keptPositions[1600], 32767);
+    EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Position), 32767);
+    EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
+}
+
+TEST_F(FactorialEngineTest, AFactorialTooBigForMemoryGivesTheEmptyRowAtOnce) {
+    Type("编辑框1", "2147483647");
+    Click("按钮1");
+    EXPECT_EQ(RowAt(0), (Row{"2147483647", "0", "0", ""}));
+    EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
+    // The cache is not spoiled by it: the next n still comes out right.
+    Type("编辑框1", "102");
+    Click("按钮1");
+    EXPECT_EQ(RowAt(1)[3], GmpFactorial(102));
+}
+
+TEST(FactorialSize, EstimatesDigitsAndMemory) {
+    EXPECT_EQ(zt::EstimatedFactorialDigits(0), 1u);
+    EXPECT_EQ(zt::EstimatedFactorialDigits(100), 158u);
+    EXPECT_EQ(zt::EstimatedFactorialDigits(3838), 12092u);
+    EXPECT_NEAR(static_cast<double>(zt::EstimatedFactorialDigits(10'000'000)), 65'657'060.0, 1.0);
+    const std::uint64_t gib = 1ull << 30;
+    EXPECT_TRUE(zt::FactorialFitsInMemory(1'000'000, gib));
+    EXPECT_TRUE(zt::FactorialFitsInMemory(10'000'000, 2 * gib));
+    EXPECT_FALSE(zt::FactorialFitsInMemory(10'000'000, gib / 4));
+    EXPECT_FALSE(zt::FactorialFitsInMemory(2147483647, 64 * gib));
+    EXPECT_TRUE(zt::FactorialFitsInMemory(1000, 0));  // unknown memory: small n still go
+}
+
+TEST_F(FactorialEngineTest, ClosingTheWindowDuringProgressAbandonsTheRowQuietly) {
+    std::vector<std::string> after;
+    bool closed = false;
+    rt::SetTraceSink([&](const std::string& line) {
+        if (closed)
+            after.push_back(line);
+        if (line == "events" && !closed) {
+            closed = true;
+            rt::WidgetOf(main, "")->close();
+        }
+    });
+    zt::FactorialResult result = zt::ComputeFactorial(5000);
+    rt::SetTraceSink({});
+    EXPECT_EQ(result.status, zt::FactorialResult::Status::Abandoned);
+    EXPECT_TRUE(after.empty());  // nothing of the closed window was touched again
+    EXPECT_FALSE(main.IsOpen());
+}
+
+}  // namespace
