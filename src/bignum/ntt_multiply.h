@@ -1,0 +1,25 @@
+#pragma once
+// Products by number-theoretic transform: three primes, one limb per point, reconstruction by
+// the Chinese remainder theorem (ntt_crt.h).
+
+#include <cstddef>
+
+#include "bignum/limb_multiply.h"
+#include "bignum/ntt_kernels.h"
+#include "bignum/ntt_prime.h"
+#include "bignum/scratch_arena.h"
+
+namespace bignum {
+
+struct NttOptions {
+    // Transforms never exceed 2^maxLog2Length points. Operands whose product is longer are
+    // cut into pieces; tests lower the limit to reach that path with small operands.
+    int maxLog2Length = kNttMaxLog2Length;
+    const NttKernels* kernels = nullptr;  // nullptr: BestNttKernels()
+};
+
+// Same contract as MultiplyLimbs; working memory comes from `arena`.
+bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
+                 ScratchArena& arena, const NttOptions& options = {});
+
+}  // namespace bignum

@@ -1,0 +1,130 @@
+// The transform path on its own: both kernel sets, the limit on the transform length, and the
+// reconstruction at the extremes of the coefficient range.
+
+#include "bignum/ntt_multiply.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bignum/cpu_features.h"
+#include "bignum/ntt_crt.h"
+#include "bignum/ntt_prime.h"
+#include "limb_test_support.h"
+
+namespace {
+
+using bignum::Limb;
+using bignum::NttPrime;
+using limbtest::Limbs;
+
+TEST(NttPrimes, HaveMontgomeryConstantsAndRootsOfEveryLength) {
+    for (const NttPrime& q : bignum::kNttPrimes) {
+        EXPECT_EQ(q.p * q.pinv, 1u) << q.p;
+        EXPECT_EQ(q.r2, (std::uint64_t{1} << 32) % q.p * ((std::uint64_t{1} << 32) % q.p) % q.p);
+        EXPECT_EQ((q.p - 1) % (1u << bignum::kNttMaxLog2Length), 0u) << q.p;
+        // g^((p-1)/2) = -1 makes g^((p-1)/2^k) a root of order exactly 2^k.
+        EXPECT_EQ(bignum::PowMod(q.generator, (q.p - 1) / 2, q.p), q.p - 1) << q.p;
+    }
+}
+
+std::vector<const bignum::NttKernels*> KernelSets() {
+    std::vector<const bignum::NttKernels*> sets = {&bignum::ScalarNttKernels()};
+    if (bignum::Avx2NttKernels() != nullptr && bignum::CpuHasAvx2())
+        sets.push_back(bignum::Avx2NttKernels());
+    return sets;
+}
+
+class NttKernelSet : public testing::TestWithParam<const bignum::NttKernels*> {
+  protected:
+    Limbs Multiply(const Limbs& a, const Limbs& b, int maxLog2Length, bool sameOperand = false) {
+        bignum::NttOptions options;
+        options.kernels = GetParam();
+        options.maxLog2Length = maxLog2Length;
+        Limbs out(a.size() + b.size(), 7);
+        const Limb* bData = sameOperand ? a.data() : b.data();
+        EXPECT_TRUE(bignum::NttMultiply(a.data(), a.size(), bData, b.size(), out.data(),
+                                        bignum::ThreadScratchArena(), options));
+        return out;
+    }
+};
+
+TEST_P(NttKernelSet, AgreesWithSchoolbookFromOneLimbUp) {
+    std::mt19937_64 rng(3);
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {1, 1},   {2, 1},     {2, 2},     {31, 33},    {64, 64},   {65, 64},
+        {127, 2}, {128, 129}, {700, 300}, {999, 1000}, {3000, 17}, {4100, 4000}};
+    for (const auto& [la, lb] : sizes) {
+        const Limbs a = limbtest::RandomLimbs(rng, la);
+        const Limbs b = limbtest::RandomLimbs(rng, lb);
+        EXPECT_EQ(Multiply(a, b, bignum::kNttMaxLog2Length), limbtest::SchoolbookProduct(a, b))
+            << la << "x" << lb;
+        const Limbs nines(la, 999'999'999);
+        EXPECT_EQ(Multiply(nines, nines, bignum::kNttMaxLog2Length, true),
+                  limbtest::SchoolbookProduct(nines, nines))
+            << "square of " << la << " maximal limbs";
+    }
+}
+
+// With transforms capped at 2^8 points: a product of 256 coefficients still takes one
+// transform, one more needs pieces of the long side, and a short side past 128 limbs needs
+// slices of the short side as well.
+TEST_P(NttKernelSet, CutsOperandsAtTheTransformLengthLimit) {
+    constexpr int kLog2 = 8;
+    std::mt19937_64 rng(8);
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {129, 128}, {128, 128}, {129, 129}, {1000, 128}, {129, 300}, {700, 500}, {1031, 1029}};
+    for (const auto& [la, lb] : sizes) {
+        const Limbs a = limbtest::RandomLimbs(rng, la);
+        const Limbs b = limbtest::RandomLimbs(rng, lb);
+        EXPECT_EQ(Multiply(a, b, kLog2), limbtest::SchoolbookProduct(a, b)) << la << "x" << lb;
+        const Limbs nines(la, 999'999'999);
+        EXPECT_EQ(Multiply(nines, Limbs(lb, 999'999'999), kLog2),
+                  limbtest::SchoolbookProduct(nines, Limbs(lb, 999'999'999)))
+            << "maximal " << la << "x" << lb;
+        EXPECT_EQ(Multiply(a, a, kLog2, true), limbtest::SchoolbookProduct(a, a))
+            << "square " << la;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, NttKernelSet, testing::ValuesIn(KernelSets()),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+std::uint32_t Residue(const Limbs& limbs, std::uint32_t p) {
+    std::uint64_t r = 0;
+    for (std::size_t i = limbs.size(); i-- > 0;)
+        r = (r * bignum::kLimbBase + limbs[i]) % p;
+    return static_cast<std::uint32_t>(r);
+}
+
+Limbs Reconstruct(const Limbs& coefficient, Limbs existing, std::size_t written) {
+    std::uint32_t r[3];
+    for (int k = 0; k < 3; ++k)
+        r[k] = Residue(coefficient, bignum::kNttPrimes[k].p);
+    bignum::LimbAccumulator acc{existing.data(), existing.size(), written};
+    bignum::AddCoefficients(acc, 1, &r[0], &r[1], &r[2], 1);
+    return existing;
+}
+
+TEST(NttReconstruction, RecoversTheLargestCoefficients) {
+    const Limb p0 = bignum::kNttPrimes[0].p;
+    const Limb p1 = bignum::kNttPrimes[1].p;
+    const Limb p2 = bignum::kNttPrimes[2].p;
+    // p0 p1 p2 - 1, the largest value three residues tell apart.
+    Limbs product = limbtest::SchoolbookProduct(limbtest::SchoolbookProduct({p0}, {p1}), {p2});
+    product[0] -= 1;
+    // The largest coefficient a transform of 2^24 points can carry: 2^23 (10^9 - 1)^2.
+    const Limbs largest = limbtest::SchoolbookProduct(
+        limbtest::SchoolbookProduct({999'999'999}, {999'999'999}), {1u << 23});
+    for (const Limbs& c : {product, largest}) {
+        ASSERT_EQ(c.size(), 3u);
+        Limbs expected(6, 0);
+        std::copy(c.begin(), c.end(), expected.begin() + 1);
+        EXPECT_EQ(Reconstruct(c, Limbs(6, 0), 0), expected) << limbtest::ToDecimal(c);
+    }
+    // Added onto limbs already there, the carry runs through every 999999999 above.
+    Limbs existing = {3, 999'999'999, 999'999'999, 999'999'999, 999'999'999, 0};
+    EXPECT_EQ(Reconstruct({1}, existing, 5), (Limbs{3, 0, 0, 0, 0, 1}));
+}
+
+}  // namespace
