@@ -2,14 +2,15 @@
 // The transform kernels: a portable set and, on x86, an AVX2 set chosen at run time.
 //
 // A kernel set is self-consistent, not interchangeable with another: its forward transform
-// leaves the points in an order of its own, which only its pointwise product and its inverse
-// transform understand. Lengths are powers of two from kNttMinLength up to 2^kNttMaxLog2Length.
+// leaves the points in an order of its own, which only its own products understand. Lengths are
+// powers of two from kNttMinLength up to 2^kNttMaxLog2Length.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "bignum/limb_multiply.h"
 #include "bignum/ntt_prime.h"
+#include "bignum/ntt_twiddles.h"
 
 namespace bignum {
 
@@ -19,16 +20,22 @@ struct NttKernels {
     const char* name;
 
     // a[0, n) becomes the transform of the limbs x[0, count) (count <= n) reduced mod q.p and
-    // padded with zeros; tw is the forward table (ntt_twiddles.h).
+    // padded with zeros.
     void (*forwardFromLimbs)(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
-                             const NttPrime& q, const std::uint32_t* tw);
+                             const NttPrime& q, const NttTwiddles& tw);
 
-    // a[i] = a[i] * b[i] * scale / R^2 mod q.p, residues in [0, q.p); b may be a.
-    void (*pointwise)(std::uint32_t* a, const std::uint32_t* b, std::size_t n, const NttPrime& q,
-                      std::uint32_t scale);
+    // out = the cyclic product of the limbs x[0, count) (reduced and padded like above) with
+    // the transform `other` (made by forwardFromLimbs), or with themselves when other is
+    // nullptr: transform, pointwise product and inverse transform in one pass over the data,
+    // so that each block is multiplied and taken back while it is in cache. Residues are left
+    // for toDigits. work: n words of scratch, which may be out; other may be out, not work.
+    void (*multiplyFromLimbs)(std::uint32_t* out, std::uint32_t* work, const std::uint32_t* other,
+                              std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
+                              const NttTwiddles& tw);
 
-    // The inverse of forwardFromLimbs up to the factor n: a[i] becomes n * (the i-th point).
-    void (*inverse)(std::uint32_t* a, std::size_t n, const NttPrime& q, const std::uint32_t* itw);
+    // The residues mod kNttPrimes[0, 1, 2] of each coefficient, as inverse left them, become
+    // its base 10^9 digits (ntt_crt.h), in place. count is a multiple of 8.
+    void (*toDigits)(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count);
 };
 
 const NttKernels& ScalarNttKernels() noexcept;

@@ -14,7 +14,16 @@
 
 #include <cstring>
 
+#include "bignum/ntt_crt.h"
 #include "bignum/ntt_kernels.h"
+
+// The butterflies and chunk steps must be inlined into their loops: called, they pass their
+// registers through memory.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define ZT_INLINE __forceinline
+#else
+#define ZT_INLINE inline __attribute__((always_inline))
+#endif
 
 namespace bignum {
 
@@ -24,37 +33,44 @@ constexpr std::size_t kLeafLength = 4096;
 
 struct Mod {
     __m256i p;
+    __m256i p2;
     __m256i pinv;
 };
 
-inline Mod MakeMod(const NttPrime& q) {
+ZT_INLINE Mod MakeMod(const NttPrime& q) {
     return Mod{_mm256_set1_epi32(static_cast<int>(q.p)),
+               _mm256_set1_epi32(static_cast<int>(2 * q.p)),
                _mm256_set1_epi32(static_cast<int>(q.pinv))};
 }
 
-inline __m256i Load(const void* x) {
+ZT_INLINE __m256i Load(const void* x) {
     return _mm256_loadu_si256(static_cast<const __m256i*>(x));
 }
-inline void Store(void* x, __m256i v) {
+ZT_INLINE void Store(void* x, __m256i v) {
     _mm256_storeu_si256(static_cast<__m256i*>(x), v);
 }
 
-inline __m256i Broadcast(std::uint32_t x) {
+ZT_INLINE __m256i Broadcast(std::uint32_t x) {
     return _mm256_set1_epi32(static_cast<int>(x));
 }
 
-inline __m256i AddMod(__m256i a, __m256i b, const Mod& m) {
-    const __m256i s = _mm256_add_epi32(a, b);
-    return _mm256_min_epu32(s, _mm256_sub_epi32(s, m.p));
+// Residues are kept lazily: the forward transform works in [0, 2p), the inverse in [0, 4p)
+// (4p < 2^32), and only toDigits brings them down to [0, p).
+ZT_INLINE __m256i Below2p(__m256i x, const Mod& m) {
+    return _mm256_min_epu32(x, _mm256_sub_epi32(x, m.p2));
 }
 
-inline __m256i SubMod(__m256i a, __m256i b, const Mod& m) {
-    const __m256i d = _mm256_add_epi32(_mm256_sub_epi32(a, b), m.p);
-    return _mm256_min_epu32(d, _mm256_sub_epi32(d, m.p));
+ZT_INLINE __m256i BelowP(__m256i x, const Mod& m) {
+    return _mm256_min_epu32(x, _mm256_sub_epi32(x, m.p));
 }
 
-// a * b / 2^32 mod p in [0, p) for a < 2^32, b < p.
-inline __m256i MontMul(__m256i a, __m256i b, const Mod& m) {
+// a - b mod p in [0, p) for a, b in [0, p).
+ZT_INLINE __m256i SubMod(__m256i a, __m256i b, const Mod& m) {
+    return BelowP(_mm256_add_epi32(_mm256_sub_epi32(a, b), m.p), m);
+}
+
+// a * b / 2^32 mod p in [0, p) for a * b < p 2^32 (so for a, b < 2p).
+ZT_INLINE __m256i MontMul(__m256i a, __m256i b, const Mod& m) {
     const __m256i aOdd = _mm256_srli_epi64(a, 32);
     const __m256i bOdd = _mm256_srli_epi64(b, 32);
     const __m256i t0 = _mm256_mul_epu32(a, b);
@@ -70,16 +86,57 @@ inline __m256i MontMul(__m256i a, __m256i b, const Mod& m) {
     return _mm256_min_epu32(r, _mm256_add_epi32(r, m.p));
 }
 
+// A twiddle factor per lane with its Shoup quotient, and the quotient moved to the low half
+// of each 64-bit lane for the odd lanes.
+struct Twiddle {
+    __m256i w;
+    __m256i shoup;
+    __m256i shoupOdd;
+};
+
+ZT_INLINE Twiddle LoadTwiddle(const std::uint32_t* w, const std::uint32_t* shoup) {
+    const __m256i s = Load(shoup);
+    return Twiddle{Load(w), s, _mm256_srli_epi64(s, 32)};
+}
+
+ZT_INLINE Twiddle BroadcastTwiddle(std::uint32_t w, std::uint32_t shoup) {
+    const __m256i s = Broadcast(shoup);
+    return Twiddle{Broadcast(w), s, s};
+}
+
+// The inverse transform's factors w^-j for j0 <= j < j0 + 8 at level len >= 8, as
+// t = w^(len - j) = -w^-j read backwards from the forward table; for j = 0 it is -1.
+ZT_INLINE Twiddle InverseTwiddle(const NttTwiddles& tw, std::size_t len, std::size_t j0,
+                                 const Twiddle& minusOne) {
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const std::size_t at = 2 * len - j0 - 7;
+    __m256i w = _mm256_permutevar8x32_epi32(Load(tw.w + at), reverse);
+    __m256i s = _mm256_permutevar8x32_epi32(Load(tw.shoup + at), reverse);
+    if (j0 == 0) {
+        w = _mm256_blend_epi32(w, minusOne.w, 0x01);
+        s = _mm256_blend_epi32(s, minusOne.shoup, 0x01);
+    }
+    return Twiddle{w, s, _mm256_srli_epi64(s, 32)};
+}
+
+// x * w mod p in [0, 2p) for any 32-bit x (Shoup): the quotient estimate from the
+// precomputed floor(w 2^32 / p) is low by at most one.
+ZT_INLINE __m256i ShoupMul(__m256i x, const Twiddle& t, const Mod& m) {
+    const __m256i qEven = _mm256_srli_epi64(_mm256_mul_epu32(x, t.shoup), 32);
+    const __m256i qOdd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), t.shoupOdd);
+    const __m256i q = _mm256_blend_epi32(qEven, qOdd, 0xAA);
+    return _mm256_sub_epi32(_mm256_mullo_epi32(x, t.w), _mm256_mullo_epi32(q, m.p));
+}
+
 // Limbs are below 10^9 < 8p for each of the primes, and 4p < 2^32.
-inline __m256i ReduceLimbs(__m256i x, const Mod& m) {
-    const __m256i p2 = _mm256_add_epi32(m.p, m.p);
-    const __m256i p4 = _mm256_add_epi32(p2, p2);
+ZT_INLINE __m256i ReduceLimbs(__m256i x, const Mod& m) {
+    const __m256i p4 = _mm256_add_epi32(m.p2, m.p2);
     x = _mm256_min_epu32(x, _mm256_sub_epi32(x, p4));
-    x = _mm256_min_epu32(x, _mm256_sub_epi32(x, p2));
+    x = _mm256_min_epu32(x, _mm256_sub_epi32(x, m.p2));
     return _mm256_min_epu32(x, _mm256_sub_epi32(x, m.p));
 }
 
-inline std::uint32_t ReduceLimbScalar(std::uint32_t x, std::uint32_t p) {
+ZT_INLINE std::uint32_t ReduceLimbScalar(std::uint32_t x, std::uint32_t p) {
     if (x >= 4 * p)
         x -= 4 * p;
     if (x >= 2 * p)
@@ -89,43 +146,42 @@ inline std::uint32_t ReduceLimbScalar(std::uint32_t x, std::uint32_t p) {
     return x;
 }
 
-inline std::uint32_t MontMulScalar(std::uint32_t a, std::uint32_t b, std::uint32_t p,
-                                   std::uint32_t pinv) {
-    const std::uint64_t t = static_cast<std::uint64_t>(a) * b;
-    const std::uint32_t k = static_cast<std::uint32_t>(t) * pinv;
-    const std::uint64_t kp = static_cast<std::uint64_t>(k) * p;
-    const std::uint32_t hi = static_cast<std::uint32_t>(t >> 32);
-    const std::uint32_t sub = static_cast<std::uint32_t>(kp >> 32);
-    return hi >= sub ? hi - sub : hi - sub + p;
+ZT_INLINE std::uint32_t ShoupMulScalar(std::uint32_t x, std::uint32_t w, std::uint32_t shoup,
+                                       std::uint32_t p) {
+    const auto q = static_cast<std::uint32_t>((static_cast<std::uint64_t>(x) * shoup) >> 32);
+    return x * w - q * p;
 }
 
-// Forward butterfly: (u, v) -> (u + v, (u - v) w).
-inline void Dif(__m256i& u, __m256i& v, __m256i w, const Mod& m) {
-    const __m256i s = AddMod(u, v, m);
-    v = MontMul(_mm256_add_epi32(_mm256_sub_epi32(u, v), m.p), w, m);
+// Forward butterfly on [0, 2p): (u, v) -> (u + v, (u - v) w).
+ZT_INLINE void Dif(__m256i& u, __m256i& v, const Twiddle& t, const Mod& m) {
+    const __m256i s = Below2p(_mm256_add_epi32(u, v), m);
+    v = ShoupMul(_mm256_add_epi32(_mm256_sub_epi32(u, v), m.p2), t, m);
     u = s;
 }
 
-inline void Dif1(__m256i& u, __m256i& v, const Mod& m) {
-    const __m256i s = AddMod(u, v, m);
-    v = SubMod(u, v, m);
+ZT_INLINE void Dif1(__m256i& u, __m256i& v, const Mod& m) {
+    const __m256i s = Below2p(_mm256_add_epi32(u, v), m);
+    v = Below2p(_mm256_add_epi32(_mm256_sub_epi32(u, v), m.p2), m);
     u = s;
 }
 
-// Inverse butterfly: (u, v) -> (u + v w, u - v w).
-inline void Dit(__m256i& u, __m256i& v, __m256i w, const Mod& m) {
-    const __m256i t = MontMul(v, w, m);
-    v = SubMod(u, t, m);
-    u = AddMod(u, t, m);
+// Inverse butterfly on [0, 4p) with t = -w^-j: (u, v) -> (u - v t, u + v t).
+ZT_INLINE void Dit(__m256i& u, __m256i& v, const Twiddle& t, const Mod& m) {
+    const __m256i x = Below2p(u, m);
+    const __m256i y = ShoupMul(v, t, m);
+    u = _mm256_add_epi32(_mm256_sub_epi32(x, y), m.p2);
+    v = _mm256_add_epi32(x, y);
 }
 
-inline void Dit1(__m256i& u, __m256i& v, const Mod& m) {
-    const __m256i t = v;
-    v = SubMod(u, t, m);
-    u = AddMod(u, t, m);
+// The same for j = 0: (u, v) -> (u + v, u - v).
+ZT_INLINE void Dit1(__m256i& u, __m256i& v, const Mod& m) {
+    const __m256i x = Below2p(u, m);
+    const __m256i y = Below2p(v, m);
+    u = _mm256_add_epi32(x, y);
+    v = _mm256_add_epi32(_mm256_sub_epi32(x, y), m.p2);
 }
 
-inline void Transpose8x8(__m256i* r) {
+ZT_INLINE void Transpose8x8(__m256i* r) {
     const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]);
     const __m256i t1 = _mm256_unpackhi_epi32(r[0], r[1]);
     const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]);
@@ -152,164 +208,401 @@ inline void Transpose8x8(__m256i* r) {
     r[7] = _mm256_permute2x128_si256(s3, s7, 0x31);
 }
 
-void DifLevel(std::uint32_t* a, std::size_t len, const std::uint32_t* w, const Mod& m) {
+struct Context {
+    Mod m;
+    NttTwiddles tw;
+    Twiddle minusOne;
+};
+
+ZT_INLINE Context MakeContext(const NttPrime& q, const NttTwiddles& tw) {
+    const std::uint32_t minusOne = q.p - 1;
+    const auto quotient =
+        static_cast<std::uint32_t>((static_cast<std::uint64_t>(minusOne) << 32) / q.p);
+    return Context{MakeMod(q), tw, BroadcastTwiddle(minusOne, quotient)};
+}
+
+// Level len over a[0, 2 len), len a multiple of 8.
+void DifLevel(std::uint32_t* a, std::size_t len, const Context& c) {
     for (std::size_t j = 0; j < len; j += 8) {
         __m256i u = Load(a + j);
         __m256i v = Load(a + j + len);
-        Dif(u, v, Load(w + j), m);
+        Dif(u, v, LoadTwiddle(c.tw.w + len + j, c.tw.shoup + len + j), c.m);
         Store(a + j, u);
         Store(a + j + len, v);
     }
 }
 
-void DitLevel(std::uint32_t* a, std::size_t len, const std::uint32_t* w, const Mod& m) {
+void DitLevel(std::uint32_t* a, std::size_t len, const Context& c) {
     for (std::size_t j = 0; j < len; j += 8) {
         __m256i u = Load(a + j);
         __m256i v = Load(a + j + len);
-        Dit(u, v, Load(w + j), m);
+        Dit(u, v, InverseTwiddle(c.tw, len, j, c.minusOne), c.m);
         Store(a + j, u);
         Store(a + j + len, v);
     }
 }
 
-// The six levels inside each 64-point chunk of a[0, n).
-void ForwardChunks(std::uint32_t* a, std::size_t n, const std::uint32_t* tw, const Mod& m) {
-    const __m256i w32[4] = {Load(tw + 32), Load(tw + 40), Load(tw + 48), Load(tw + 56)};
-    const __m256i w16[2] = {Load(tw + 16), Load(tw + 24)};
-    const __m256i w8 = Load(tw + 8);
-    const __m256i w4[4] = {Broadcast(tw[4]), Broadcast(tw[5]), Broadcast(tw[6]), Broadcast(tw[7])};
-    const __m256i w2 = Broadcast(tw[3]);
-    for (std::size_t c = 0; c < n; c += 64) {
+// Levels 2q and q over a[0, 4q) in one pass.
+void DifRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+    const std::uint32_t* w = c.tw.w;
+    const std::uint32_t* s = c.tw.shoup;
+    for (std::size_t j = 0; j < q; j += 8) {
+        __m256i x0 = Load(a + j);
+        __m256i x1 = Load(a + j + q);
+        __m256i x2 = Load(a + j + 2 * q);
+        __m256i x3 = Load(a + j + 3 * q);
+        Dif(x0, x2, LoadTwiddle(w + 2 * q + j, s + 2 * q + j), c.m);
+        Dif(x1, x3, LoadTwiddle(w + 3 * q + j, s + 3 * q + j), c.m);
+        const Twiddle t = LoadTwiddle(w + q + j, s + q + j);
+        Dif(x0, x1, t, c.m);
+        Dif(x2, x3, t, c.m);
+        Store(a + j, x0);
+        Store(a + j + q, x1);
+        Store(a + j + 2 * q, x2);
+        Store(a + j + 3 * q, x3);
+    }
+}
+
+void DitRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+    for (std::size_t j = 0; j < q; j += 8) {
+        __m256i x0 = Load(a + j);
+        __m256i x1 = Load(a + j + q);
+        __m256i x2 = Load(a + j + 2 * q);
+        __m256i x3 = Load(a + j + 3 * q);
+        const Twiddle t = InverseTwiddle(c.tw, q, j, c.minusOne);
+        Dit(x0, x1, t, c.m);
+        Dit(x2, x3, t, c.m);
+        Dit(x0, x2, InverseTwiddle(c.tw, 2 * q, j, c.minusOne), c.m);
+        Dit(x1, x3, InverseTwiddle(c.tw, 2 * q, j + q, c.minusOne), c.m);
+        Store(a + j, x0);
+        Store(a + j + q, x1);
+        Store(a + j + 2 * q, x2);
+        Store(a + j + 3 * q, x3);
+    }
+}
+
+// Twiddles of the six levels inside a 64-point chunk, loaded once per pass over the chunks.
+struct ChunkTwiddles {
+    Twiddle l32[4];
+    Twiddle l16[2];
+    Twiddle l8;
+    Twiddle l4[4];  // broadcast; [0] unused
+    Twiddle l2;     // broadcast
+};
+
+ZT_INLINE ChunkTwiddles ForwardChunkTwiddles(const Context& c) {
+    const std::uint32_t* w = c.tw.w;
+    const std::uint32_t* s = c.tw.shoup;
+    return ChunkTwiddles{{LoadTwiddle(w + 32, s + 32), LoadTwiddle(w + 40, s + 40),
+                          LoadTwiddle(w + 48, s + 48), LoadTwiddle(w + 56, s + 56)},
+                         {LoadTwiddle(w + 16, s + 16), LoadTwiddle(w + 24, s + 24)},
+                         LoadTwiddle(w + 8, s + 8),
+                         {c.minusOne, BroadcastTwiddle(w[5], s[5]), BroadcastTwiddle(w[6], s[6]),
+                          BroadcastTwiddle(w[7], s[7])},
+                         BroadcastTwiddle(w[3], s[3])};
+}
+
+// Level 4 at j uses w_8^(4 - j), level 2 at j = 1 uses w_4^1.
+ZT_INLINE ChunkTwiddles InverseChunkTwiddles(const Context& c) {
+    const std::uint32_t* w = c.tw.w;
+    const std::uint32_t* s = c.tw.shoup;
+    return ChunkTwiddles{
+        {InverseTwiddle(c.tw, 32, 0, c.minusOne), InverseTwiddle(c.tw, 32, 8, c.minusOne),
+         InverseTwiddle(c.tw, 32, 16, c.minusOne), InverseTwiddle(c.tw, 32, 24, c.minusOne)},
+        {InverseTwiddle(c.tw, 16, 0, c.minusOne), InverseTwiddle(c.tw, 16, 8, c.minusOne)},
+        InverseTwiddle(c.tw, 8, 0, c.minusOne),
+        {c.minusOne, BroadcastTwiddle(w[7], s[7]), BroadcastTwiddle(w[6], s[6]),
+         BroadcastTwiddle(w[5], s[5])},
+        BroadcastTwiddle(w[3], s[3])};
+}
+
+ZT_INLINE void ForwardChunk(__m256i* v, const ChunkTwiddles& t, const Mod& m) {
+    for (int i = 0; i < 4; ++i)
+        Dif(v[i], v[i + 4], t.l32[i], m);
+    Dif(v[0], v[2], t.l16[0], m);
+    Dif(v[1], v[3], t.l16[1], m);
+    Dif(v[4], v[6], t.l16[0], m);
+    Dif(v[5], v[7], t.l16[1], m);
+    for (int i = 0; i < 8; i += 2)
+        Dif(v[i], v[i + 1], t.l8, m);
+    Transpose8x8(v);
+    Dif1(v[0], v[4], m);
+    for (int i = 1; i < 4; ++i)
+        Dif(v[i], v[i + 4], t.l4[i], m);
+    Dif1(v[0], v[2], m);
+    Dif(v[1], v[3], t.l2, m);
+    Dif1(v[4], v[6], m);
+    Dif(v[5], v[7], t.l2, m);
+    for (int i = 0; i < 8; i += 2)
+        Dif1(v[i], v[i + 1], m);
+}
+
+ZT_INLINE void InverseChunk(__m256i* v, const ChunkTwiddles& t, const Mod& m) {
+    for (int i = 0; i < 8; i += 2)
+        Dit1(v[i], v[i + 1], m);
+    Dit1(v[0], v[2], m);
+    Dit(v[1], v[3], t.l2, m);
+    Dit1(v[4], v[6], m);
+    Dit(v[5], v[7], t.l2, m);
+    Dit1(v[0], v[4], m);
+    for (int i = 1; i < 4; ++i)
+        Dit(v[i], v[i + 4], t.l4[i], m);
+    Transpose8x8(v);
+    for (int i = 0; i < 8; i += 2)
+        Dit(v[i], v[i + 1], t.l8, m);
+    Dit(v[0], v[2], t.l16[0], m);
+    Dit(v[1], v[3], t.l16[1], m);
+    Dit(v[4], v[6], t.l16[0], m);
+    Dit(v[5], v[7], t.l16[1], m);
+    for (int i = 0; i < 4; ++i)
+        Dit(v[i], v[i + 4], t.l32[i], m);
+}
+
+void ForwardChunks(std::uint32_t* a, std::size_t n, const Context& c) {
+    const ChunkTwiddles t = ForwardChunkTwiddles(c);
+    for (std::size_t k = 0; k < n; k += 64) {
         __m256i v[8];
         for (int i = 0; i < 8; ++i)
-            v[i] = Load(a + c + 8 * i);
-        for (int i = 0; i < 4; ++i)
-            Dif(v[i], v[i + 4], w32[i], m);
-        Dif(v[0], v[2], w16[0], m);
-        Dif(v[1], v[3], w16[1], m);
-        Dif(v[4], v[6], w16[0], m);
-        Dif(v[5], v[7], w16[1], m);
-        for (int i = 0; i < 8; i += 2)
-            Dif(v[i], v[i + 1], w8, m);
-        Transpose8x8(v);
-        Dif1(v[0], v[4], m);
-        for (int i = 1; i < 4; ++i)
-            Dif(v[i], v[i + 4], w4[i], m);
-        Dif1(v[0], v[2], m);
-        Dif(v[1], v[3], w2, m);
-        Dif1(v[4], v[6], m);
-        Dif(v[5], v[7], w2, m);
-        for (int i = 0; i < 8; i += 2)
-            Dif1(v[i], v[i + 1], m);
+            v[i] = Load(a + k + 8 * i);
+        ForwardChunk(v, t, c.m);
         for (int i = 0; i < 8; ++i)
-            Store(a + c + 8 * i, v[i]);
+            Store(a + k + 8 * i, v[i]);
     }
 }
 
-void InverseChunks(std::uint32_t* a, std::size_t n, const std::uint32_t* itw, const Mod& m) {
-    const __m256i w32[4] = {Load(itw + 32), Load(itw + 40), Load(itw + 48), Load(itw + 56)};
-    const __m256i w16[2] = {Load(itw + 16), Load(itw + 24)};
-    const __m256i w8 = Load(itw + 8);
-    const __m256i w4[4] = {Broadcast(itw[4]), Broadcast(itw[5]), Broadcast(itw[6]),
-                           Broadcast(itw[7])};
-    const __m256i w2 = Broadcast(itw[3]);
-    for (std::size_t c = 0; c < n; c += 64) {
+// What a product needs besides the transform's own twiddles: the factor K = R / n, applied by
+// Shoup to one side, makes the Montgomery product come out as the plain product divided by
+// the length (which the inverse multiplies back in).
+struct ProductContext {
+    Context c;
+    Twiddle scale;
+};
+
+// Each 64-point chunk of work taken through its last six levels, multiplied by the chunk of
+// `other` (or squared), through the first six levels of the inverse, and stored in out.
+void MultiplyChunks(const std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other,
+                    std::size_t n, const ProductContext& pc) {
+    const Mod& m = pc.c.m;
+    const ChunkTwiddles forward = ForwardChunkTwiddles(pc.c);
+    const ChunkTwiddles inverse = InverseChunkTwiddles(pc.c);
+    for (std::size_t k = 0; k < n; k += 64) {
         __m256i v[8];
         for (int i = 0; i < 8; ++i)
-            v[i] = Load(a + c + 8 * i);
-        for (int i = 0; i < 8; i += 2)
-            Dit1(v[i], v[i + 1], m);
-        Dit1(v[0], v[2], m);
-        Dit(v[1], v[3], w2, m);
-        Dit1(v[4], v[6], m);
-        Dit(v[5], v[7], w2, m);
-        Dit1(v[0], v[4], m);
-        for (int i = 1; i < 4; ++i)
-            Dit(v[i], v[i + 4], w4[i], m);
-        Transpose8x8(v);
-        for (int i = 0; i < 8; i += 2)
-            Dit(v[i], v[i + 1], w8, m);
-        Dit(v[0], v[2], w16[0], m);
-        Dit(v[1], v[3], w16[1], m);
-        Dit(v[4], v[6], w16[0], m);
-        Dit(v[5], v[7], w16[1], m);
-        for (int i = 0; i < 4; ++i)
-            Dit(v[i], v[i + 4], w32[i], m);
+            v[i] = Load(work + k + 8 * i);
+        ForwardChunk(v, forward, m);
+        for (int i = 0; i < 8; ++i) {
+            const __m256i scaled = ShoupMul(v[i], pc.scale, m);  // [0, 2p): fine for MontMul
+            v[i] = MontMul(scaled, other != nullptr ? Load(other + k + 8 * i) : v[i], m);
+        }
+        InverseChunk(v, inverse, m);
         for (int i = 0; i < 8; ++i)
-            Store(a + c + 8 * i, v[i]);
+            Store(out + k + 8 * i, v[i]);
     }
 }
 
-void Forward(std::uint32_t* a, std::size_t n, const std::uint32_t* tw, const Mod& m) {
-    if (n <= kLeafLength) {
-        for (std::size_t len = n / 2; len >= 64; len /= 2)
-            for (std::size_t s = 0; s < n; s += 2 * len)
-                DifLevel(a + s, len, tw + len, m);
-        ForwardChunks(a, n, tw, m);
+int Log2(std::size_t n) {
+    int k = 0;
+    while ((std::size_t{1} << k) < n)
+        ++k;
+    return k;
+}
+
+// Levels n/2 down to 64 of a block of at most kLeafLength points, in pairs (one alone
+// first if their number is odd).
+void ForwardLeafLevels(std::uint32_t* a, std::size_t n, const Context& c) {
+    std::size_t len = n / 2;
+    if ((Log2(n) - 6) % 2 == 1) {
+        for (std::size_t s = 0; s < n; s += 2 * len)
+            DifLevel(a + s, len, c);
+        len /= 2;
+    }
+    for (; len >= 128; len /= 4)
+        for (std::size_t s = 0; s < n; s += 2 * len)
+            DifRadix4(a + s, len / 2, c);
+}
+
+// Levels 64 up to n/2 of such a block.
+void InverseLeafLevels(std::uint32_t* a, std::size_t n, const Context& c) {
+    std::size_t len = 64;
+    for (; 4 * len <= n; len *= 4)
+        for (std::size_t s = 0; s < n; s += 4 * len)
+            DitRadix4(a + s, len, c);
+    if (len < n)
+        DitLevel(a, len, c);
+}
+
+void Forward(std::uint32_t* a, std::size_t n, const Context& c) {
+    if (n > kLeafLength) {
+        DifRadix4(a, n / 4, c);
+        for (int i = 0; i < 4; ++i)
+            Forward(a + i * (n / 4), n / 4, c);
         return;
     }
-    DifLevel(a, n / 2, tw + n / 2, m);
-    Forward(a, n / 2, tw, m);
-    Forward(a + n / 2, n / 2, tw, m);
+    ForwardLeafLevels(a, n, c);
+    ForwardChunks(a, n, c);
 }
 
-void InverseRec(std::uint32_t* a, std::size_t n, const std::uint32_t* itw, const Mod& m) {
-    if (n <= kLeafLength) {
-        InverseChunks(a, n, itw, m);
-        for (std::size_t len = 64; len < n; len *= 2)
-            for (std::size_t s = 0; s < n; s += 2 * len)
-                DitLevel(a + s, len, itw + len, m);
+// The forward levels of work from n/2 down, the chunks, and the inverse levels of out back
+// up to n/2, block by block.
+void MultiplyRec(std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other, std::size_t n,
+                 const ProductContext& pc) {
+    if (n > kLeafLength) {
+        const std::size_t q = n / 4;
+        DifRadix4(work, q, pc.c);
+        for (std::size_t i = 0; i < 4; ++i)
+            MultiplyRec(work + i * q, out + i * q, other != nullptr ? other + i * q : nullptr, q,
+                        pc);
+        DitRadix4(out, q, pc.c);
         return;
     }
-    InverseRec(a, n / 2, itw, m);
-    InverseRec(a + n / 2, n / 2, itw, m);
-    DitLevel(a, n / 2, itw + n / 2, m);
+    ForwardLeafLevels(work, n, pc.c);
+    MultiplyChunks(work, out, other, n, pc);
+    InverseLeafLevels(out, n, pc.c);
 }
 
-void ForwardFromLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
-                      const NttPrime& q, const std::uint32_t* tw) {
-    const Mod m = MakeMod(q);
+// Reduces the limbs into a[0, n), zero padded. When they fit the lower half, the first level
+// (a copy and a twiddle, as the upper half is zero) is done on the way, and true is returned.
+bool LoadLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
+               const Context& c) {
+    const Mod& m = c.m;
+    const NttTwiddles& tw = c.tw;
     const std::size_t half = n / 2;
     const std::size_t whole = count & ~std::size_t{7};
     if (count <= half && half >= 64) {
-        // The upper half of the input is zero, so the first level is a copy and a twiddle.
         for (std::size_t j = 0; j < whole; j += 8) {
             const __m256i r = ReduceLimbs(Load(x + j), m);
             Store(a + j, r);
-            Store(a + half + j, MontMul(r, Load(tw + half + j), m));
+            Store(a + half + j, ShoupMul(r, LoadTwiddle(tw.w + half + j, tw.shoup + half + j), m));
         }
         for (std::size_t j = whole; j < count; ++j) {
             const std::uint32_t r = ReduceLimbScalar(x[j], q.p);
             a[j] = r;
-            a[half + j] = MontMulScalar(r, tw[half + j], q.p, q.pinv);
+            a[half + j] = ShoupMulScalar(r, tw.w[half + j], tw.shoup[half + j], q.p);
         }
         std::memset(a + count, 0, (half - count) * sizeof(std::uint32_t));
         std::memset(a + half + count, 0, (half - count) * sizeof(std::uint32_t));
-        Forward(a, half, tw, m);
-        Forward(a + half, half, tw, m);
-        return;
+        return true;
     }
     for (std::size_t j = 0; j < whole; j += 8)
         Store(a + j, ReduceLimbs(Load(x + j), m));
     for (std::size_t j = whole; j < count; ++j)
         a[j] = ReduceLimbScalar(x[j], q.p);
     std::memset(a + count, 0, (n - count) * sizeof(std::uint32_t));
-    Forward(a, n, tw, m);
+    return false;
 }
 
-void Pointwise(std::uint32_t* a, const std::uint32_t* b, std::size_t n, const NttPrime& q,
-               std::uint32_t scale) {
-    const Mod m = MakeMod(q);
-    const __m256i s = Broadcast(scale);
-    for (std::size_t i = 0; i < n; i += 8)
-        Store(a + i, MontMul(MontMul(Load(a + i), Load(b + i), m), s, m));
+void ForwardFromLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                      const NttPrime& q, const NttTwiddles& tw) {
+    const Context c = MakeContext(q, tw);
+    if (LoadLimbs(a, n, x, count, q, c)) {
+        Forward(a, n / 2, c);
+        Forward(a + n / 2, n / 2, c);
+    } else {
+        Forward(a, n, c);
+    }
 }
 
-void Inverse(std::uint32_t* a, std::size_t n, const NttPrime& q, const std::uint32_t* itw) {
-    InverseRec(a, n, itw, MakeMod(q));
+void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint32_t* other,
+                       std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
+                       const NttTwiddles& tw) {
+    // K = R / n mod p, with n^-1 = p - (p - 1) / n as n divides p - 1.
+    const std::uint64_t rModP = (std::uint64_t{1} << 32) % q.p;
+    const std::uint64_t nInverse = q.p - (q.p - 1) / n;
+    const auto k = static_cast<std::uint32_t>(rModP * nInverse % q.p);
+    const auto kShoup = static_cast<std::uint32_t>((std::uint64_t{k} << 32) / q.p);
+    const ProductContext pc{MakeContext(q, tw), BroadcastTwiddle(k, kShoup)};
+    if (LoadLimbs(work, n, x, count, q, pc.c)) {
+        const std::size_t half = n / 2;
+        MultiplyRec(work, out, other, half, pc);
+        MultiplyRec(work + half, out + half, other != nullptr ? other + half : nullptr, half, pc);
+        DitLevel(out, half, pc.c);
+    } else {
+        MultiplyRec(work, out, other, n, pc);
+    }
 }
 
-constexpr NttKernels kAvx2Kernels = {"avx2", &ForwardFromLimbs, &Pointwise, &Inverse};
+// Subtracts the base once where a 64-bit lane went one above it or one below zero, and moves
+// the quotient the other way: the estimates below are off by at most one.
+ZT_INLINE void FixQuotient(__m256i& rest, __m256i& quotient) {
+    const __m256i base = _mm256_set1_epi64x(kLimbBase);
+    const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), rest);
+    rest = _mm256_add_epi64(rest, _mm256_and_si256(negative, base));
+    quotient = _mm256_add_epi64(quotient, negative);
+    const __m256i over = _mm256_cmpgt_epi64(rest, _mm256_set1_epi64x(kLimbBase - 1));
+    rest = _mm256_sub_epi64(rest, _mm256_and_si256(over, base));
+    quotient = _mm256_sub_epi64(quotient, over);
+}
+
+// The low 32 bits of four 64-bit lanes.
+ZT_INLINE __m128i Narrow(__m256i x) {
+    const __m256i picked =
+        _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return _mm256_castsi256_si128(picked);
+}
+
+// Four coefficients from (r0, v1, v2) to digits, 64-bit lanes. The quotients by 10^9 come
+// from a double estimate (exact to well under one unit) and one integer correction.
+ZT_INLINE void Digits4(__m128i a0, __m128i v1, __m128i v2, __m128i& d0, __m128i& d1, __m128i& d2) {
+    const __m256i base = _mm256_set1_epi64x(kLimbBase);
+    const __m256i a0w = _mm256_cvtepu32_epi64(a0);
+    const __m256i v1w = _mm256_cvtepu32_epi64(v1);
+    const __m256i v2w = _mm256_cvtepu32_epi64(v2);
+    const __m256i low = _mm256_add_epi64(
+        a0w, _mm256_add_epi64(_mm256_mul_epu32(v1w, _mm256_set1_epi64x(crt::kQ0.p)),
+                              _mm256_mul_epu32(v2w, _mm256_set1_epi64x(crt::kP0P1Low))));
+    const __m256d v2d = _mm256_cvtepi32_pd(v2);
+    const __m256d lowOverBase = _mm256_add_pd(
+        _mm256_mul_pd(_mm256_cvtepi32_pd(a0), _mm256_set1_pd(1e-9)),
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(v1), _mm256_set1_pd(crt::kQ0.p * 1e-9)),
+                      _mm256_mul_pd(v2d, _mm256_set1_pd(crt::kP0P1Low * 1e-9))));
+    const __m128i lowQ32 = _mm256_cvttpd_epi32(lowOverBase);
+    __m256i lowQ = _mm256_cvtepu32_epi64(lowQ32);
+    __m256i rest = _mm256_sub_epi64(low, _mm256_mul_epu32(lowQ, base));
+    FixQuotient(rest, lowQ);
+    d0 = Narrow(rest);
+
+    const __m256i high =
+        _mm256_add_epi64(lowQ, _mm256_mul_epu32(v2w, _mm256_set1_epi64x(crt::kP0P1High)));
+    const __m256d highOverBase =
+        _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(lowQ32),
+                                    _mm256_mul_pd(v2d, _mm256_set1_pd(double(crt::kP0P1High)))),
+                      _mm256_set1_pd(1e-9));
+    __m256i highQ = _mm256_cvtepu32_epi64(_mm256_cvttpd_epi32(highOverBase));
+    __m256i highRest = _mm256_sub_epi64(high, _mm256_mul_epu32(highQ, base));
+    FixQuotient(highRest, highQ);
+    d1 = Narrow(highRest);
+    d2 = Narrow(highQ);
+}
+
+void ToDigits(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count) {
+    const Mod m0 = MakeMod(crt::kQ0);
+    const Mod m1 = MakeMod(crt::kQ1);
+    const Mod m2 = MakeMod(crt::kQ2);
+    const __m256i offset1 = Broadcast(crt::kOffset1);
+    const __m256i offset2 = Broadcast(crt::kOffset2);
+    const __m256i invP0 = Broadcast(crt::kInvP0ModP1);
+    const __m256i invP0P1 = Broadcast(crt::kInvP0P1ModP2);
+    const __m256i invP1 = Broadcast(crt::kInvP1ModP2);
+    for (std::size_t k = 0; k < count; k += 8) {
+        // The inverse transform left each residue below 4p.
+        const __m256i a0 = BelowP(Below2p(Load(r0 + k), m0), m0);
+        const __m256i b1 = BelowP(Below2p(Load(r1 + k), m1), m1);
+        const __m256i b2 = BelowP(Below2p(Load(r2 + k), m2), m2);
+        const __m256i v1 = MontMul(_mm256_sub_epi32(_mm256_add_epi32(b1, offset1), a0), invP0, m1);
+        const __m256i x = MontMul(_mm256_sub_epi32(_mm256_add_epi32(b2, offset2), a0), invP0P1, m2);
+        const __m256i v2 = SubMod(x, MontMul(v1, invP1, m2), m2);
+        __m128i d0[2], d1[2], d2[2];
+        Digits4(_mm256_castsi256_si128(a0), _mm256_castsi256_si128(v1), _mm256_castsi256_si128(v2),
+                d0[0], d1[0], d2[0]);
+        Digits4(_mm256_extracti128_si256(a0, 1), _mm256_extracti128_si256(v1, 1),
+                _mm256_extracti128_si256(v2, 1), d0[1], d1[1], d2[1]);
+        Store(r0 + k, _mm256_set_m128i(d0[1], d0[0]));
+        Store(r1 + k, _mm256_set_m128i(d1[1], d1[0]));
+        Store(r2 + k, _mm256_set_m128i(d2[1], d2[0]));
+    }
+}
+
+constexpr NttKernels kAvx2Kernels = {"avx2", &ForwardFromLimbs, &MultiplyFromLimbs, &ToDigits};
 
 }  // namespace
 

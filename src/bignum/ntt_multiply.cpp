@@ -51,13 +51,6 @@ Plan ChoosePlan(std::size_t la, std::size_t lb, bool square, int maxLog2) {
     return best;
 }
 
-// R^2 / n mod p: the pointwise product with it both leaves Montgomery form and divides by the
-// transform length, which the inverse transform multiplies in.
-std::uint32_t PointwiseScale(const NttPrime& q, int log2Length) {
-    const std::uint32_t nInverse = q.p - ((q.p - 1) >> log2Length);
-    return MulMod(q.r2, nInverse, q.p);
-}
-
 class PieceMultiplier {
   public:
     PieceMultiplier(ScratchArena& arena, const NttKernels& kernels) : arena_(arena), k_(kernels) {}
@@ -76,29 +69,24 @@ class PieceMultiplier {
             if (r == nullptr)
                 return false;
         }
-        std::uint32_t scale[kNttPrimeCount];
         NttTwiddles tw[kNttPrimeCount];
-        for (int i = 0; i < kNttPrimeCount; ++i) {
-            scale[i] = PointwiseScale(kNttPrimes[i], plan.log2Length);
+        for (int i = 0; i < kNttPrimeCount; ++i)
             tw[i] = GetNttTwiddles(i);
-        }
 
         if (plan.pieceLength == la) {
-            std::uint32_t* other = nullptr;
-            if (!square && (other = arena_.Allocate<std::uint32_t>(n)) == nullptr)
+            std::uint32_t* work = nullptr;
+            if (!square && (work = arena_.Allocate<std::uint32_t>(n)) == nullptr)
                 return false;
             for (int i = 0; i < kNttPrimeCount; ++i) {
                 const NttPrime& q = kNttPrimes[i];
-                k_.forwardFromLimbs(residues[i], n, a, la, q, tw[i].forward);
                 if (square) {
-                    k_.pointwise(residues[i], residues[i], n, q, scale[i]);
+                    k_.multiplyFromLimbs(residues[i], residues[i], nullptr, n, a, la, q, tw[i]);
                 } else {
-                    k_.forwardFromLimbs(other, n, b, lb, q, tw[i].forward);
-                    k_.pointwise(residues[i], other, n, q, scale[i]);
+                    k_.forwardFromLimbs(residues[i], n, a, la, q, tw[i]);
+                    k_.multiplyFromLimbs(residues[i], work, residues[i], n, b, lb, q, tw[i]);
                 }
-                k_.inverse(residues[i], n, q, tw[i].inverse);
             }
-            AddCoefficients(acc, offset, residues[0], residues[1], residues[2], la + lb - 1);
+            AddProduct(residues, n, la + lb - 1, acc, offset);
             return true;
         }
 
@@ -107,23 +95,27 @@ class PieceMultiplier {
             shortSide[i] = arena_.Allocate<std::uint32_t>(n);
             if (shortSide[i] == nullptr)
                 return false;
-            k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i].forward);
+            k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
         }
         for (std::size_t start = 0; start < la; start += plan.pieceLength) {
             const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
             for (int i = 0; i < kNttPrimeCount; ++i) {
-                const NttPrime& q = kNttPrimes[i];
-                k_.forwardFromLimbs(residues[i], n, a + start, len, q, tw[i].forward);
-                k_.pointwise(residues[i], shortSide[i], n, q, scale[i]);
-                k_.inverse(residues[i], n, q, tw[i].inverse);
+                k_.multiplyFromLimbs(residues[i], residues[i], shortSide[i], n, a + start, len,
+                                     kNttPrimes[i], tw[i]);
             }
-            AddCoefficients(acc, offset + start, residues[0], residues[1], residues[2],
-                            len + lb - 1);
+            AddProduct(residues, n, len + lb - 1, acc, offset + start);
         }
         return true;
     }
 
   private:
+    void AddProduct(std::uint32_t* const* residues, std::size_t n, std::size_t count,
+                    LimbAccumulator& acc, std::size_t offset) {
+        const std::size_t rounded = (count + 7) & ~std::size_t{7};  // within n, a multiple of 8
+        k_.toDigits(residues[0], residues[1], residues[2], rounded < n ? rounded : n);
+        AddDigits(acc, offset, residues[0], residues[1], residues[2], count);
+    }
+
     ScratchArena& arena_;
     const NttKernels& k_;
 };

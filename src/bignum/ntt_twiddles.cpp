@@ -10,17 +10,17 @@ namespace bignum {
 namespace {
 
 struct Tables {
-    std::uint32_t* forward[kNttPrimeCount] = {};
-    std::uint32_t* inverse[kNttPrimeCount] = {};
+    std::uint32_t* w[kNttPrimeCount] = {};
+    std::uint32_t* shoup[kNttPrimeCount] = {};
     std::size_t length = 0;
 
     ~Tables() { Free(); }
 
     void Free() noexcept {
         for (int k = 0; k < kNttPrimeCount; ++k) {
-            std::free(forward[k]);
-            std::free(inverse[k]);
-            forward[k] = inverse[k] = nullptr;
+            std::free(w[k]);
+            std::free(shoup[k]);
+            w[k] = shoup[k] = nullptr;
         }
         length = 0;
     }
@@ -31,17 +31,20 @@ Tables& ThreadTables() noexcept {
     return tables;
 }
 
+std::uint32_t ShoupQuotient(std::uint32_t w, std::uint32_t p) {
+    return static_cast<std::uint32_t>((std::uint64_t{w} << 32) / p);
+}
+
 // Fills [len, 2 len) for every level from `from` (a power of two) up to n / 2.
-void FillLevels(std::uint32_t* table, std::size_t from, std::size_t n, const NttPrime& q,
-                bool inverse) {
+void FillLevels(std::uint32_t* w, std::uint32_t* shoup, std::size_t from, std::size_t n,
+                const NttPrime& q) {
     for (std::size_t len = from; len < n; len *= 2) {
-        std::uint32_t root = PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
-        if (inverse)
-            root = PowMod(root, q.p - 2, q.p);
+        const std::uint32_t root = PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
         const std::uint32_t step = ToMontgomery(root, q);
-        std::uint32_t x = ToMontgomery(1, q);
+        std::uint32_t x = 1;  // plain residues: MontMul by step (root R) multiplies by root
         for (std::size_t j = 0; j < len; ++j) {
-            table[len + j] = x;
+            w[len + j] = x;
+            shoup[len + j] = ShoupQuotient(x, q.p);
             x = MontMul(x, step, q);
         }
     }
@@ -53,9 +56,10 @@ bool EnsureNttTwiddles(std::size_t n) noexcept {
     Tables& t = ThreadTables();
     if (n <= t.length)
         return true;
+    const std::size_t entries = n + kNttTwiddlePadding;
     std::uint32_t* grown[2 * kNttPrimeCount] = {};
     for (auto& g : grown) {
-        g = static_cast<std::uint32_t*>(std::malloc(n * sizeof(std::uint32_t)));
+        g = static_cast<std::uint32_t*>(std::malloc(entries * sizeof(std::uint32_t)));
         if (g == nullptr) {
             for (auto& f : grown)
                 std::free(f);
@@ -64,20 +68,22 @@ bool EnsureNttTwiddles(std::size_t n) noexcept {
     }
     const std::size_t from = t.length == 0 ? 1 : t.length;
     for (int k = 0; k < kNttPrimeCount; ++k) {
-        std::uint32_t* fw = grown[2 * k];
-        std::uint32_t* iw = grown[2 * k + 1];
-        fw[0] = iw[0] = 0;
+        std::uint32_t* w = grown[2 * k];
+        std::uint32_t* shoup = grown[2 * k + 1];
         if (t.length != 0) {
-            std::memcpy(fw, t.forward[k], t.length * sizeof(std::uint32_t));
-            std::memcpy(iw, t.inverse[k], t.length * sizeof(std::uint32_t));
+            std::memcpy(w, t.w[k], t.length * sizeof(std::uint32_t));
+            std::memcpy(shoup, t.shoup[k], t.length * sizeof(std::uint32_t));
+        } else {
+            w[0] = shoup[0] = 0;
         }
-        FillLevels(fw, from, n, kNttPrimes[k], false);
-        FillLevels(iw, from, n, kNttPrimes[k], true);
+        FillLevels(w, shoup, from, n, kNttPrimes[k]);
+        for (std::size_t i = n; i < entries; ++i)
+            w[i] = shoup[i] = 0;
     }
     t.Free();
     for (int k = 0; k < kNttPrimeCount; ++k) {
-        t.forward[k] = grown[2 * k];
-        t.inverse[k] = grown[2 * k + 1];
+        t.w[k] = grown[2 * k];
+        t.shoup[k] = grown[2 * k + 1];
     }
     t.length = n;
     return true;
@@ -85,7 +91,7 @@ bool EnsureNttTwiddles(std::size_t n) noexcept {
 
 NttTwiddles GetNttTwiddles(int prime) noexcept {
     const Tables& t = ThreadTables();
-    return NttTwiddles{t.forward[prime], t.inverse[prime]};
+    return NttTwiddles{t.w[prime], t.shoup[prime]};
 }
 
 void ReleaseNttTwiddles() noexcept {
@@ -93,7 +99,9 @@ void ReleaseNttTwiddles() noexcept {
 }
 
 std::size_t NttTwiddleBytes() noexcept {
-    return ThreadTables().length * sizeof(std::uint32_t) * 2 * kNttPrimeCount;
+    const std::size_t length = ThreadTables().length;
+    return length == 0 ? 0
+                       : (length + kNttTwiddlePadding) * sizeof(std::uint32_t) * 2 * kNttPrimeCount;
 }
 
 }  // namespace bignum

@@ -102,7 +102,8 @@ Limbs Reconstruct(const Limbs& coefficient, Limbs existing, std::size_t written)
     for (int k = 0; k < 3; ++k)
         r[k] = Residue(coefficient, bignum::kNttPrimes[k].p);
     bignum::LimbAccumulator acc{existing.data(), existing.size(), written};
-    bignum::AddCoefficients(acc, 1, &r[0], &r[1], &r[2], 1);
+    bignum::ScalarNttKernels().toDigits(&r[0], &r[1], &r[2], 1);
+    bignum::AddDigits(acc, 1, &r[0], &r[1], &r[2], 1);
     return existing;
 }
 
