@@ -12,7 +12,7 @@ constexpr std::size_t kRowsPerGroup = 18;
 
 // Row by row into 64-bit column sums, for a short side of at most kMaxRowLength limbs: the
 // inner loop is a plain multiply-add over contiguous memory, which compilers vectorise.
-constexpr std::size_t kMaxRowLength = 64;
+constexpr std::size_t kMaxRowLength = 128;
 
 void RowWise(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out) {
     std::uint64_t sums[2 * kMaxRowLength];

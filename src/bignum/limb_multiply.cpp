@@ -6,6 +6,7 @@
 #include "bignum/karatsuba_multiply.h"
 #include "bignum/limb_multiply.h"
 #include "bignum/multiply_thresholds.h"
+#include "bignum/ntt_kernels.h"
 #include "bignum/ntt_multiply.h"
 #include "bignum/ntt_twiddles.h"
 #include "bignum/scratch_arena.h"
@@ -23,7 +24,7 @@ bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
     }
     ScratchArena& arena = ThreadScratchArena();
     ScratchArena::Scope scope(arena);
-    if (lb < kNttThreshold)
+    if (lb < BestNttKernels().threshold)
         return KaratsubaMultiply(a, la, b, lb, out, arena);
     return NttMultiply(a, la, b, lb, out, arena);
 }

@@ -4,6 +4,17 @@
 
 namespace bignum {
 
+namespace {
+
+// x c mod p for x < 2^32, c < p with its Shoup quotient.
+std::uint32_t ShoupMulMod(std::uint32_t x, std::uint32_t c, std::uint32_t shoup, std::uint32_t p) {
+    const auto q = static_cast<std::uint32_t>((std::uint64_t{x} * shoup) >> 32);
+    const std::uint32_t r = x * c - q * p;
+    return r >= p ? r - p : r;
+}
+
+}  // namespace
+
 void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2,
                             std::size_t count) {
     using crt::kQ0;
@@ -11,9 +22,11 @@ void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t*
     using crt::kQ2;
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t a0 = r0[k];
-        const std::uint32_t v1 = MontMul(r1[k] + crt::kOffset1 - a0, crt::kInvP0ModP1, kQ1);
-        const std::uint32_t x = MontMul(r2[k] + crt::kOffset2 - a0, crt::kInvP0P1ModP2, kQ2);
-        const std::uint32_t y = MontMul(v1, crt::kInvP1ModP2, kQ2);
+        const std::uint32_t v1 =
+            ShoupMulMod(r1[k] + crt::kOffset1 - a0, crt::kInvP0ModP1, crt::kInvP0ModP1Shoup, kQ1.p);
+        const std::uint32_t x = ShoupMulMod(r2[k] + crt::kOffset2 - a0, crt::kInvP0P1ModP2,
+                                            crt::kInvP0P1ModP2Shoup, kQ2.p);
+        const std::uint32_t y = ShoupMulMod(v1, crt::kInvP1ModP2, crt::kInvP1ModP2Shoup, kQ2.p);
         const std::uint32_t v2 = x >= y ? x - y : x - y + kQ2.p;
         // c = low + high 10^9 with low = r0 + p0 v1 + kP0P1Low v2 below 6e17 and
         // high = low / 10^9 + kP0P1High v2 below 6.1e16.
@@ -29,7 +42,8 @@ void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t*
 }
 
 void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count) {
+               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count,
+               DigitCarry carry) {
     Limb* out = acc.out;
     for (; acc.written < offset; ++acc.written)
         out[acc.written] = 0;
@@ -38,25 +52,25 @@ void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0
     // Due at the current position besides its own d0: the carry, d1 of the coefficient
     // below and d2 of the one below that. The sum stays below 3.1 * 10^9 with a limb
     // already there, so the carry out is at most 3.
-    std::uint64_t due = 0;
-    std::uint64_t dueNext = 0;  // d2 of the coefficient just done, due one position up
+    std::uint64_t due = carry.due;
+    std::uint64_t dueNext = carry.dueNext;  // d2 of the coefficient just done, one position up
     std::size_t pos = offset;
     for (std::size_t k = 0; k < count; ++k, ++pos) {
         std::uint64_t s = d0[k] + due;
         if (pos < overlapEnd)
             s += out[pos];
-        const std::uint64_t carry =
+        const std::uint64_t up =
             std::uint64_t{s >= kLimbBase} + (s >= 2ull * kLimbBase) + (s >= 3ull * kLimbBase);
-        out[pos] = static_cast<Limb>(s - carry * kLimbBase);
-        due = carry + d1[k] + dueNext;
+        out[pos] = static_cast<Limb>(s - up * kLimbBase);
+        due = up + d1[k] + dueNext;
         dueNext = d2[k];
     }
-    std::uint64_t carry = due + dueNext * kLimbBase;
-    while (carry != 0) {
+    std::uint64_t rest = due + dueNext * kLimbBase;
+    while (rest != 0) {
         assert(pos < acc.length);
-        const std::uint64_t s = carry + (pos < acc.written ? out[pos] : 0);
+        const std::uint64_t s = rest + (pos < acc.written ? out[pos] : 0);
         out[pos] = static_cast<Limb>(s % kLimbBase);
-        carry = s / kLimbBase;
+        rest = s / kLimbBase;
         ++pos;
     }
     if (pos > acc.written)

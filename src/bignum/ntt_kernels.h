@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bignum/limb_multiply.h"
+#include "bignum/ntt_crt.h"
 #include "bignum/ntt_prime.h"
 #include "bignum/ntt_twiddles.h"
 
@@ -18,6 +19,10 @@ inline constexpr std::size_t kNttMinLength = 64;
 
 struct NttKernels {
     const char* name;
+
+    // The shorter operand's length (limbs) from which products through this set beat
+    // Karatsuba (multiply_thresholds.h).
+    std::size_t threshold;
 
     // a[0, n) becomes the transform of the limbs x[0, count) (count <= n) reduced mod q.p and
     // padded with zeros.
@@ -36,6 +41,10 @@ struct NttKernels {
     // The residues mod kNttPrimes[0, 1, 2] of each coefficient, as inverse left them, become
     // its base 10^9 digits (ntt_crt.h), in place. count is a multiple of 8.
     void (*toDigits)(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count);
+
+    // AddDigits (ntt_crt.h) without its carry argument.
+    void (*addDigits)(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
+                      const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count);
 };
 
 const NttKernels& ScalarNttKernels() noexcept;

@@ -14,6 +14,7 @@
 
 #include <cstring>
 
+#include "bignum/multiply_thresholds.h"
 #include "bignum/ntt_crt.h"
 #include "bignum/ntt_kernels.h"
 
@@ -30,6 +31,11 @@ namespace bignum {
 namespace {
 
 constexpr std::size_t kLeafLength = 4096;
+
+// From this quarter length on, a radix-4 pass streams its data from beyond the nearer caches,
+// and it reads one twiddle row instead of three: the other two factors of the pass follow from
+// it as w^(j + q) = w^j i and w_2q^j = (w^j)^2, at the price of extra products.
+constexpr std::size_t kStreamingQuarter = std::size_t{1} << 14;
 
 struct Mod {
     __m256i p;
@@ -165,12 +171,28 @@ ZT_INLINE void Dif1(__m256i& u, __m256i& v, const Mod& m) {
     u = s;
 }
 
+// (u, v) -> (u + v, (u - v) s t), with two Shoup products.
+ZT_INLINE void Dif2(__m256i& u, __m256i& v, const Twiddle& s, const Twiddle& t, const Mod& m) {
+    const __m256i sum = Below2p(_mm256_add_epi32(u, v), m);
+    v = ShoupMul(ShoupMul(_mm256_add_epi32(_mm256_sub_epi32(u, v), m.p2), s, m), t, m);
+    u = sum;
+}
+
 // Inverse butterfly on [0, 4p) with t = -w^-j: (u, v) -> (u - v t, u + v t).
 ZT_INLINE void Dit(__m256i& u, __m256i& v, const Twiddle& t, const Mod& m) {
     const __m256i x = Below2p(u, m);
     const __m256i y = ShoupMul(v, t, m);
     u = _mm256_add_epi32(_mm256_sub_epi32(x, y), m.p2);
     v = _mm256_add_epi32(x, y);
+}
+
+// (u, v) -> (u + v s t, u - v s t): the inverse butterfly with t replaced by -s t.
+ZT_INLINE void DitNegated2(__m256i& u, __m256i& v, const Twiddle& s, const Twiddle& t,
+                           const Mod& m) {
+    const __m256i x = Below2p(u, m);
+    const __m256i y = ShoupMul(ShoupMul(v, s, m), t, m);
+    u = _mm256_add_epi32(x, y);
+    v = _mm256_add_epi32(_mm256_sub_epi32(x, y), m.p2);
 }
 
 // The same for j = 0: (u, v) -> (u + v, u - v).
@@ -246,6 +268,25 @@ void DitLevel(std::uint32_t* a, std::size_t len, const Context& c) {
 void DifRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
     const std::uint32_t* w = c.tw.w;
     const std::uint32_t* s = c.tw.shoup;
+    if (q >= kStreamingQuarter) {
+        const Twiddle i = BroadcastTwiddle(w[3 * q], s[3 * q]);  // w_4q^q
+        for (std::size_t j = 0; j < q; j += 8) {
+            __m256i x0 = Load(a + j);
+            __m256i x1 = Load(a + j + q);
+            __m256i x2 = Load(a + j + 2 * q);
+            __m256i x3 = Load(a + j + 3 * q);
+            const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
+            Dif(x0, x2, t, c.m);
+            Dif2(x1, x3, t, i, c.m);
+            Dif2(x0, x1, t, t, c.m);
+            Dif2(x2, x3, t, t, c.m);
+            Store(a + j, x0);
+            Store(a + j + q, x1);
+            Store(a + j + 2 * q, x2);
+            Store(a + j + 3 * q, x3);
+        }
+        return;
+    }
     for (std::size_t j = 0; j < q; j += 8) {
         __m256i x0 = Load(a + j);
         __m256i x1 = Load(a + j + q);
@@ -264,6 +305,27 @@ void DifRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
 }
 
 void DitRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+    if (q >= kStreamingQuarter) {
+        // With t = -w_4q^-j from the table: level q uses -t^2, and level 2q at j + q uses
+        // -t i (i = w_4q^q).
+        const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);
+        for (std::size_t j = 0; j < q; j += 8) {
+            __m256i x0 = Load(a + j);
+            __m256i x1 = Load(a + j + q);
+            __m256i x2 = Load(a + j + 2 * q);
+            __m256i x3 = Load(a + j + 3 * q);
+            const Twiddle t = InverseTwiddle(c.tw, 2 * q, j, c.minusOne);
+            DitNegated2(x0, x1, t, t, c.m);
+            DitNegated2(x2, x3, t, t, c.m);
+            Dit(x0, x2, t, c.m);
+            DitNegated2(x1, x3, t, i, c.m);
+            Store(a + j, x0);
+            Store(a + j + q, x1);
+            Store(a + j + 2 * q, x2);
+            Store(a + j + 3 * q, x3);
+        }
+        return;
+    }
     for (std::size_t j = 0; j < q; j += 8) {
         __m256i x0 = Load(a + j);
         __m256i x1 = Load(a + j + q);
@@ -521,15 +583,11 @@ void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint3
     }
 }
 
-// Subtracts the base once where a 64-bit lane went one above it or one below zero, and moves
-// the quotient the other way: the estimates below are off by at most one.
+// Adds the base back where a 64-bit lane came out above it, and moves the quotient up: the
+// estimates below are never high and at most one low.
 ZT_INLINE void FixQuotient(__m256i& rest, __m256i& quotient) {
-    const __m256i base = _mm256_set1_epi64x(kLimbBase);
-    const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), rest);
-    rest = _mm256_add_epi64(rest, _mm256_and_si256(negative, base));
-    quotient = _mm256_add_epi64(quotient, negative);
     const __m256i over = _mm256_cmpgt_epi64(rest, _mm256_set1_epi64x(kLimbBase - 1));
-    rest = _mm256_sub_epi64(rest, _mm256_and_si256(over, base));
+    rest = _mm256_sub_epi64(rest, _mm256_and_si256(over, _mm256_set1_epi64x(kLimbBase)));
     quotient = _mm256_sub_epi64(quotient, over);
 }
 
@@ -540,8 +598,14 @@ ZT_INLINE __m128i Narrow(__m256i x) {
     return _mm256_castsi256_si128(picked);
 }
 
-// Four coefficients from (r0, v1, v2) to digits, 64-bit lanes. The quotients by 10^9 come
-// from a double estimate (exact to well under one unit) and one integer correction.
+// floor(x / 10^9) for four exact sums x given as doubles with an error far below 10^-6: the
+// estimate is lowered by 10^-6 first, so it is exact or one low, never high.
+ZT_INLINE __m128i QuotientEstimate(__m256d xOverBase) {
+    return _mm256_cvttpd_epi32(_mm256_sub_pd(xOverBase, _mm256_set1_pd(1e-6)));
+}
+
+// Four coefficients from (r0, v1, v2) to digits, in 64-bit lanes. The quotients by 10^9 come
+// from a double estimate and one integer correction.
 ZT_INLINE void Digits4(__m128i a0, __m128i v1, __m128i v2, __m128i& d0, __m128i& d1, __m128i& d2) {
     const __m256i base = _mm256_set1_epi64x(kLimbBase);
     const __m256i a0w = _mm256_cvtepu32_epi64(a0);
@@ -555,19 +619,20 @@ ZT_INLINE void Digits4(__m128i a0, __m128i v1, __m128i v2, __m128i& d0, __m128i&
         _mm256_mul_pd(_mm256_cvtepi32_pd(a0), _mm256_set1_pd(1e-9)),
         _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(v1), _mm256_set1_pd(crt::kQ0.p * 1e-9)),
                       _mm256_mul_pd(v2d, _mm256_set1_pd(crt::kP0P1Low * 1e-9))));
-    const __m128i lowQ32 = _mm256_cvttpd_epi32(lowOverBase);
+    const __m128i lowQ32 = QuotientEstimate(lowOverBase);
     __m256i lowQ = _mm256_cvtepu32_epi64(lowQ32);
     __m256i rest = _mm256_sub_epi64(low, _mm256_mul_epu32(lowQ, base));
     FixQuotient(rest, lowQ);
     d0 = Narrow(rest);
 
+    // high = lowQ + kP0P1High v2; its estimate may use the uncorrected lowQ32 (one unit off
+    // changes high / 10^9 by 10^-9).
     const __m256i high =
         _mm256_add_epi64(lowQ, _mm256_mul_epu32(v2w, _mm256_set1_epi64x(crt::kP0P1High)));
     const __m256d highOverBase =
-        _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(lowQ32),
-                                    _mm256_mul_pd(v2d, _mm256_set1_pd(double(crt::kP0P1High)))),
-                      _mm256_set1_pd(1e-9));
-    __m256i highQ = _mm256_cvtepu32_epi64(_mm256_cvttpd_epi32(highOverBase));
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(lowQ32), _mm256_set1_pd(1e-9)),
+                      _mm256_mul_pd(v2d, _mm256_set1_pd(crt::kP0P1High * 1e-9)));
+    __m256i highQ = _mm256_cvtepu32_epi64(QuotientEstimate(highOverBase));
     __m256i highRest = _mm256_sub_epi64(high, _mm256_mul_epu32(highQ, base));
     FixQuotient(highRest, highQ);
     d1 = Narrow(highRest);
@@ -580,17 +645,21 @@ void ToDigits(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size
     const Mod m2 = MakeMod(crt::kQ2);
     const __m256i offset1 = Broadcast(crt::kOffset1);
     const __m256i offset2 = Broadcast(crt::kOffset2);
-    const __m256i invP0 = Broadcast(crt::kInvP0ModP1);
-    const __m256i invP0P1 = Broadcast(crt::kInvP0P1ModP2);
-    const __m256i invP1 = Broadcast(crt::kInvP1ModP2);
+    const Twiddle invP0 = BroadcastTwiddle(crt::kInvP0ModP1, crt::kInvP0ModP1Shoup);
+    const Twiddle invP0P1 = BroadcastTwiddle(crt::kInvP0P1ModP2, crt::kInvP0P1ModP2Shoup);
+    const Twiddle invP1 = BroadcastTwiddle(crt::kInvP1ModP2, crt::kInvP1ModP2Shoup);
     for (std::size_t k = 0; k < count; k += 8) {
-        // The inverse transform left each residue below 4p.
+        // The inverse transform left each residue below 4p; r0 must be exact, r1 below 2 p1,
+        // and r2 may stay as it is (see the offsets in ntt_crt.h).
         const __m256i a0 = BelowP(Below2p(Load(r0 + k), m0), m0);
-        const __m256i b1 = BelowP(Below2p(Load(r1 + k), m1), m1);
-        const __m256i b2 = BelowP(Below2p(Load(r2 + k), m2), m2);
-        const __m256i v1 = MontMul(_mm256_sub_epi32(_mm256_add_epi32(b1, offset1), a0), invP0, m1);
-        const __m256i x = MontMul(_mm256_sub_epi32(_mm256_add_epi32(b2, offset2), a0), invP0P1, m2);
-        const __m256i v2 = SubMod(x, MontMul(v1, invP1, m2), m2);
+        const __m256i b1 = Below2p(Load(r1 + k), m1);
+        const __m256i v1 =
+            BelowP(ShoupMul(_mm256_sub_epi32(_mm256_add_epi32(b1, offset1), a0), invP0, m1), m1);
+        const __m256i x = BelowP(
+            ShoupMul(_mm256_sub_epi32(_mm256_add_epi32(Load(r2 + k), offset2), a0), invP0P1, m2),
+            m2);
+        const __m256i y = BelowP(ShoupMul(v1, invP1, m2), m2);
+        const __m256i v2 = SubMod(x, y, m2);
         __m128i d0[2], d1[2], d2[2];
         Digits4(_mm256_castsi256_si128(a0), _mm256_castsi256_si128(v1), _mm256_castsi256_si128(v2),
                 d0[0], d1[0], d2[0]);
@@ -602,7 +671,103 @@ void ToDigits(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size
     }
 }
 
-constexpr NttKernels kAvx2Kernels = {"avx2", &ForwardFromLimbs, &MultiplyFromLimbs, &ToDigits};
+// [prev[7], x[0], ..., x[6]] and [prev[6], prev[7], x[0], ..., x[5]]: the digits one and two
+// positions below.
+ZT_INLINE __m256i ShiftUpOne(__m256i x, __m256i prev) {
+    const __m256i rotate = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(x, rotate),
+                              _mm256_permutevar8x32_epi32(prev, rotate), 0x01);
+}
+
+ZT_INLINE __m256i ShiftUpTwo(__m256i x, __m256i prev) {
+    const __m256i rotate = _mm256_setr_epi32(6, 7, 0, 1, 2, 3, 4, 5);
+    return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(x, rotate),
+                              _mm256_permutevar8x32_epi32(prev, rotate), 0x03);
+}
+
+// All-ones in the lanes where x >= c, unsigned.
+ZT_INLINE __m256i AtLeast(__m256i x, __m256i c) {
+    return _mm256_cmpeq_epi32(_mm256_max_epu32(x, c), x);
+}
+
+ZT_INLINE std::uint32_t Lane(__m256i x, int i) {
+    alignas(32) std::uint32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), x);
+    return lanes[i];
+}
+
+// The carry chain eight positions at a time. Each position's sum t = d0 + d1 (one below) +
+// d2 (two below) + the limb already there is below 3.3 * 10^9; it splits into a limb and a
+// carry q of 0 to 3 without a chain, and the limb plus the carry from below overflows only
+// when it lands within 3 of 10^9, which is rare and then settled lane by lane.
+void AddDigitsAvx2(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
+                   const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count) {
+    Limb* out = acc.out;
+    for (; acc.written < offset; ++acc.written)
+        out[acc.written] = 0;
+    const std::size_t overlapEnd = acc.written < offset + count ? acc.written : offset + count;
+    const __m256i base = Broadcast(kLimbBase);
+    const __m256i base2 = Broadcast(2 * kLimbBase);
+    const __m256i base3 = Broadcast(3 * kLimbBase);
+    const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i prevD1 = _mm256_setzero_si256();
+    __m256i prevD2 = _mm256_setzero_si256();
+    __m256i prevQ = _mm256_setzero_si256();
+    std::uint32_t extra = 0;  // a carry out of the last lane of the block before
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const std::size_t pos = offset + k;
+        const __m256i x1 = Load(d1 + k);
+        const __m256i x2 = Load(d2 + k);
+        __m256i t = _mm256_add_epi32(
+            Load(d0 + k), _mm256_add_epi32(ShiftUpOne(x1, prevD1), ShiftUpTwo(x2, prevD2)));
+        if (pos + 8 <= overlapEnd) {
+            t = _mm256_add_epi32(t, Load(out + pos));
+        } else if (pos < overlapEnd) {
+            const __m256i inside = _mm256_cmpgt_epi32(
+                Broadcast(static_cast<std::uint32_t>(overlapEnd - pos)), laneIndex);
+            t = _mm256_add_epi32(
+                t, _mm256_maskload_epi32(reinterpret_cast<const int*>(out + pos), inside));
+        }
+        const __m256i m1 = AtLeast(t, base);
+        const __m256i m2 = AtLeast(t, base2);
+        const __m256i m3 = AtLeast(t, base3);
+        const __m256i q = _mm256_sub_epi32(_mm256_setzero_si256(),
+                                           _mm256_add_epi32(m1, _mm256_add_epi32(m2, m3)));
+        const __m256i r = _mm256_sub_epi32(
+            t, _mm256_add_epi32(
+                   _mm256_and_si256(m1, base),
+                   _mm256_add_epi32(_mm256_and_si256(m2, base), _mm256_and_si256(m3, base))));
+        __m256i o = _mm256_add_epi32(r, ShiftUpOne(q, prevQ));
+        o = _mm256_add_epi32(o, _mm256_setr_epi32(static_cast<int>(extra), 0, 0, 0, 0, 0, 0, 0));
+        extra = 0;
+        if (_mm256_movemask_epi8(AtLeast(o, base)) != 0) {
+            alignas(32) std::uint32_t lanes[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), o);
+            for (int i = 0; i < 8; ++i) {
+                lanes[i] += extra;
+                extra = lanes[i] >= kLimbBase;
+                lanes[i] -= extra * kLimbBase;
+            }
+            o = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+        }
+        Store(out + pos, o);
+        prevD1 = x1;
+        prevD2 = x2;
+        prevQ = q;
+    }
+    if (offset + k > acc.written)
+        acc.written = offset + k;
+    DigitCarry carry;
+    if (k != 0) {
+        carry.due = std::uint64_t{extra} + Lane(prevQ, 7) + Lane(prevD1, 7) + Lane(prevD2, 6);
+        carry.dueNext = Lane(prevD2, 7);
+    }
+    AddDigits(acc, offset + k, d0 + k, d1 + k, d2 + k, count - k, carry);
+}
+
+constexpr NttKernels kAvx2Kernels = {
+    "avx2", kAvx2NttThreshold, &ForwardFromLimbs, &MultiplyFromLimbs, &ToDigits, &AddDigitsAvx2};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bignum/multiply_thresholds.h"
 #include "bignum/ntt_crt.h"
 #include "bignum/ntt_kernels.h"
 
@@ -131,8 +132,14 @@ void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint3
     InverseRec(out, n, tw, q.p);
 }
 
-constexpr NttKernels kScalarKernels = {"scalar", &ForwardFromLimbs, &MultiplyFromLimbs,
-                                       &ResiduesToDigitsScalar};
+void AddDigitsScalar(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
+                     const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count) {
+    AddDigits(acc, offset, d0, d1, d2, count);
+}
+
+constexpr NttKernels kScalarKernels = {
+    "scalar",           kScalarNttThreshold,     &ForwardFromLimbs,
+    &MultiplyFromLimbs, &ResiduesToDigitsScalar, &AddDigitsScalar};
 
 }  // namespace
 

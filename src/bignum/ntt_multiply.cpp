@@ -113,7 +113,7 @@ class PieceMultiplier {
                     LimbAccumulator& acc, std::size_t offset) {
         const std::size_t rounded = (count + 7) & ~std::size_t{7};  // within n, a multiple of 8
         k_.toDigits(residues[0], residues[1], residues[2], rounded < n ? rounded : n);
-        AddDigits(acc, offset, residues[0], residues[1], residues[2], count);
+        k_.addDigits(acc, offset, residues[0], residues[1], residues[2], count);
     }
 
     ScratchArena& arena_;

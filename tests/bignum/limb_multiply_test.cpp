@@ -10,13 +10,13 @@
 #include "bignum/basecase_multiply.h"
 #include "bignum/karatsuba_multiply.h"
 #include "bignum/multiply_thresholds.h"
+#include "bignum/ntt_kernels.h"
 #include "bignum/scratch_arena.h"
 #include "limb_test_support.h"
 
 namespace {
 
 using bignum::kKaratsubaThreshold;
-using bignum::kNttThreshold;
 using bignum::Limb;
 using limbtest::Limbs;
 
@@ -38,13 +38,15 @@ std::string SizesName(const testing::TestParamInfo<Sizes>& info) {
 }
 
 // Both sides of every change of method, balanced and not, including a long side that is not
-// a multiple of the short one.
+// a multiple of the short one. The transform's threshold is that of the kernels in use; the
+// other kernel set's threshold is covered too, as Karatsuba runs there on AVX2 machines.
 std::vector<Sizes> SizesAroundThresholds() {
     const std::size_t k = kKaratsubaThreshold;
-    const std::size_t t = kNttThreshold;
+    const std::size_t t = bignum::BestNttKernels().threshold;
+    const std::size_t s = bignum::kScalarNttThreshold;
     std::vector<Sizes> sizes = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {40, 1}, {1000, 2}};
-    for (std::size_t n :
-         {k - 1, k, k + 1, 2 * k - 1, 2 * k, 2 * k + 1, t - 1, t, t + 1, 2 * t - 1, 2 * t + 1}) {
+    for (std::size_t n : {k - 1, k, k + 1, 2 * k - 1, 2 * k, 2 * k + 1, t - 1, t, t + 1, 2 * t - 1,
+                          2 * t + 1, s - 1, s + 1}) {
         sizes.push_back({n, n});
         sizes.push_back({n + 1, n});
         sizes.push_back({3 * n + 7, n});
@@ -112,7 +114,7 @@ TEST(ProductMethods, BasecaseAndKaratsubaAgreeWithSchoolbookAtAnyLength) {
 
 TEST(ProductMethods, ZeroLimbsAndPowersOfTheBase) {
     // Zero operands, and a single 1 in a high limb, which only shifts the other operand.
-    for (std::size_t n : {kKaratsubaThreshold + 3, kNttThreshold + 3}) {
+    for (std::size_t n : {kKaratsubaThreshold + 3, bignum::BestNttKernels().threshold + 3}) {
         std::mt19937_64 rng(n);
         const Limbs a = limbtest::RandomLimbs(rng, n);
         Limbs zero(n, 0);

@@ -9,6 +9,7 @@
 
 #include "bignum/limb_multiply.h"
 #include "bignum/multiply_thresholds.h"
+#include "bignum/ntt_kernels.h"
 #include "limb_test_support.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(ScratchArena, ProductsReportFalseWhenWorkingMemoryRunsOut) {
     bignum::ReleaseMultiplyScratch();
     arena.SetCapacityLimit(0);
     std::mt19937_64 rng(5);
-    for (std::size_t n : {bignum::kKaratsubaThreshold, bignum::kNttThreshold}) {
+    for (std::size_t n : {bignum::kKaratsubaThreshold, bignum::BestNttKernels().threshold}) {
         const limbtest::Limbs a = limbtest::RandomLimbs(rng, n);
         limbtest::Limbs out(2 * n);
         EXPECT_FALSE(bignum::MultiplyLimbs(a.data(), n, a.data(), n, out.data())) << n;
@@ -84,7 +85,7 @@ TEST(ScratchArena, ProductsReportFalseWhenWorkingMemoryRunsOut) {
     EXPECT_TRUE(
         bignum::MultiplyLimbs(small.data(), small.size(), small.data(), small.size(), out.data()));
     arena.SetCapacityLimit(~std::size_t{0});
-    const limbtest::Limbs a = limbtest::RandomLimbs(rng, bignum::kNttThreshold);
+    const limbtest::Limbs a = limbtest::RandomLimbs(rng, bignum::BestNttKernels().threshold);
     out.assign(2 * a.size(), 0);
     ASSERT_TRUE(bignum::MultiplyLimbs(a.data(), a.size(), a.data(), a.size(), out.data()));
     EXPECT_EQ(out, limbtest::SchoolbookProduct(a, a));
