@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "bignum/cpu_features.h"
+#include "bignum/limb_add.h"
+
 namespace bignum {
 
 namespace {
@@ -10,9 +13,9 @@ namespace {
 // below 2 * 10^10 takes 18 of them. Rows are added in groups of kRowsPerGroup.
 constexpr std::size_t kRowsPerGroup = 18;
 
-// Row by row into 64-bit column sums, for a short side of at most kMaxRowLength limbs: the
-// inner loop is a plain multiply-add over contiguous memory, which compilers vectorise.
-constexpr std::size_t kMaxRowLength = 128;
+// Row by row into 64-bit column sums, for operands of at most kMaxRowLength limbs: the inner
+// loop is a plain multiply-add over contiguous memory, which compilers vectorise.
+constexpr std::size_t kMaxRowLength = kBasecaseVectorLength;
 
 void RowWise(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out) {
     std::uint64_t sums[2 * kMaxRowLength];
@@ -77,7 +80,27 @@ void ColumnWise(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Li
     out[columns] = static_cast<Limb>(carry);
 }
 
+BasecaseFunction ChooseShortProduct() noexcept {
+    const BasecaseFunction avx2 = Avx2BasecaseMultiply();
+    return avx2 != nullptr && CpuHasAvx2() ? avx2 : &RowWise;
+}
+
 }  // namespace
+
+void PortableBasecaseMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                              Limb* out) {
+    if (la < lb) {
+        RowWise(b, lb, a, la, out);
+    } else {
+        RowWise(a, la, b, lb, out);
+    }
+}
+
+#if !defined(ZT_HAVE_AVX2_KERNELS)
+BasecaseFunction Avx2BasecaseMultiply() noexcept {
+    return nullptr;
+}
+#endif
 
 void BasecaseMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out) {
     if (la < lb) {
@@ -88,10 +111,25 @@ void BasecaseMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t 
         la = lb;
         lb = n;
     }
+    static const BasecaseFunction shortProduct = ChooseShortProduct();
     if (la <= kMaxRowLength) {
-        RowWise(a, la, b, lb, out);
-    } else {
+        shortProduct(a, la, b, lb, out);
+        return;
+    }
+    if (lb > kMaxRowLength) {
         ColumnWise(a, la, b, lb, out);
+        return;
+    }
+    // A long side times a short one: the long side in pieces of kMaxRowLength limbs, each
+    // product added in at its place.
+    Limb piece[2 * kMaxRowLength];
+    shortProduct(a, kMaxRowLength, b, lb, out);
+    for (std::size_t k = kMaxRowLength + lb; k < la + lb; ++k)
+        out[k] = 0;
+    for (std::size_t start = kMaxRowLength; start < la; start += kMaxRowLength) {
+        const std::size_t len = la - start < kMaxRowLength ? la - start : kMaxRowLength;
+        shortProduct(a + start, len, b, lb, piece);
+        AddInPlace(out + start, la + lb - start, piece, len + lb);
     }
 }
 

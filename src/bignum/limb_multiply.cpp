@@ -18,13 +18,14 @@ bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
         std::swap(a, b);
         std::swap(la, lb);
     }
-    if (lb < kKaratsubaThreshold) {
+    const NttKernels& kernels = BestNttKernels();
+    if (lb < kernels.basecaseBelow) {
         BasecaseMultiply(a, la, b, lb, out);
         return true;
     }
     ScratchArena& arena = ThreadScratchArena();
     ScratchArena::Scope scope(arena);
-    if (lb < BestNttKernels().threshold)
+    if (lb < kernels.transformFrom)
         return KaratsubaMultiply(a, la, b, lb, out, arena);
     return NttMultiply(a, la, b, lb, out, arena);
 }

@@ -20,9 +20,11 @@ inline constexpr std::size_t kNttMinLength = 64;
 struct NttKernels {
     const char* name;
 
-    // The shorter operand's length (limbs) from which products through this set beat
-    // Karatsuba (multiply_thresholds.h).
-    std::size_t threshold;
+    // By the shorter operand's length in limbs: below basecaseBelow the quadratic product is
+    // fastest, from transformFrom products through this set; Karatsuba in between
+    // (multiply_thresholds.h).
+    std::size_t basecaseBelow;
+    std::size_t transformFrom;
 
     // a[0, n) becomes the transform of the limbs x[0, count) (count <= n) reduced mod q.p and
     // padded with zeros.

@@ -767,7 +767,8 @@ void AddDigitsAvx2(LimbAccumulator& acc, std::size_t offset, const std::uint32_t
 }
 
 constexpr NttKernels kAvx2Kernels = {
-    "avx2", kAvx2NttThreshold, &ForwardFromLimbs, &MultiplyFromLimbs, &ToDigits, &AddDigitsAvx2};
+    "avx2",    kAvx2NttThreshold, kAvx2NttThreshold, &ForwardFromLimbs, &MultiplyFromLimbs,
+    &ToDigits, &AddDigitsAvx2};
 
 }  // namespace
 

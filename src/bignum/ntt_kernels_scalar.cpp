@@ -138,7 +138,7 @@ void AddDigitsScalar(LimbAccumulator& acc, std::size_t offset, const std::uint32
 }
 
 constexpr NttKernels kScalarKernels = {
-    "scalar",           kScalarNttThreshold,     &ForwardFromLimbs,
+    "scalar",           kKaratsubaThreshold,     kScalarNttThreshold, &ForwardFromLimbs,
     &MultiplyFromLimbs, &ResiduesToDigitsScalar, &AddDigitsScalar};
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bignum/basecase_multiply.h"
+#include "bignum/cpu_features.h"
 #include "bignum/karatsuba_multiply.h"
 #include "bignum/multiply_thresholds.h"
 #include "bignum/ntt_kernels.h"
@@ -37,22 +38,28 @@ std::string SizesName(const testing::TestParamInfo<Sizes>& info) {
     return std::to_string(info.param.la) + "x" + std::to_string(info.param.lb);
 }
 
-// Both sides of every change of method, balanced and not, including a long side that is not
-// a multiple of the short one. The transform's threshold is that of the kernels in use; the
-// other kernel set's threshold is covered too, as Karatsuba runs there on AVX2 machines.
+// Both sides of every change of method of either kernel set (the one in use decides which
+// apply here; the others still cut through the lengths Karatsuba and the transform are given),
+// balanced and not, with a long side that is not a multiple of the short one.
 std::vector<Sizes> SizesAroundThresholds() {
-    const std::size_t k = kKaratsubaThreshold;
-    const std::size_t t = bignum::BestNttKernels().threshold;
-    const std::size_t s = bignum::kScalarNttThreshold;
     std::vector<Sizes> sizes = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {40, 1}, {1000, 2}};
-    for (std::size_t n : {k - 1, k, k + 1, 2 * k - 1, 2 * k, 2 * k + 1, t - 1, t, t + 1, 2 * t - 1,
-                          2 * t + 1, s - 1, s + 1}) {
-        sizes.push_back({n, n});
-        sizes.push_back({n + 1, n});
-        sizes.push_back({3 * n + 7, n});
+    for (std::size_t t : {kKaratsubaThreshold, bignum::kBasecaseVectorLength,
+                          bignum::kAvx2NttThreshold, bignum::kScalarNttThreshold}) {
+        for (std::size_t n : {t - 1, t, t + 1, 2 * t - 1, 2 * t + 1}) {
+            sizes.push_back({n, n});
+            sizes.push_back({n + 1, n});
+            sizes.push_back({3 * n + 7, n});
+        }
     }
-    sizes.push_back({20 * t + 3, t});
+    sizes.push_back({20 * bignum::kAvx2NttThreshold + 3, bignum::kAvx2NttThreshold});
     sizes.push_back({5000, 4000});
+    std::sort(sizes.begin(), sizes.end(), [](const Sizes& x, const Sizes& y) {
+        return x.la != y.la ? x.la < y.la : x.lb < y.lb;
+    });
+    sizes.erase(
+        std::unique(sizes.begin(), sizes.end(),
+                    [](const Sizes& x, const Sizes& y) { return x.la == y.la && x.lb == y.lb; }),
+        sizes.end());
     return sizes;
 }
 
@@ -96,25 +103,37 @@ INSTANTIATE_TEST_SUITE_P(AroundThresholds, ProductSizes, testing::ValuesIn(Sizes
 
 // The methods below the dispatcher, each over lengths where MultiplyLimbs would not pick it.
 TEST(ProductMethods, BasecaseAndKaratsubaAgreeWithSchoolbookAtAnyLength) {
+    // Maximal limbs too: they make the largest column sums.
     std::mt19937_64 rng(42);
-    const Sizes sizes[] = {{1, 1},   {5, 3},     {64, 64},   {65, 64},    {65, 65},
-                           {200, 7}, {300, 300}, {301, 150}, {1500, 1499}};
+    const Sizes sizes[] = {{1, 1},   {2, 1},     {5, 3},     {7, 128},    {64, 64},
+                           {65, 64}, {127, 126}, {128, 128}, {129, 128},  {129, 129},
+                           {200, 7}, {300, 300}, {301, 150}, {1000, 100}, {1500, 1499}};
     for (const auto [la, lb] : sizes) {
-        const Limbs a = limbtest::RandomLimbs(rng, la);
-        const Limbs b = limbtest::RandomLimbs(rng, lb);
-        const Limbs expected = limbtest::SchoolbookProduct(a, b);
-        Limbs out(la + lb);
-        bignum::BasecaseMultiply(a.data(), la, b.data(), lb, out.data());
-        EXPECT_EQ(out, expected) << "basecase " << la << "x" << lb;
-        ASSERT_TRUE(bignum::KaratsubaMultiply(a.data(), la, b.data(), lb, out.data(),
-                                              bignum::ThreadScratchArena()));
-        EXPECT_EQ(out, expected) << "karatsuba " << la << "x" << lb;
+        for (bool maximal : {false, true}) {
+            const Limbs a = maximal ? Limbs(la, 999'999'999) : limbtest::RandomLimbs(rng, la);
+            const Limbs b = maximal ? Limbs(lb, 999'999'999) : limbtest::RandomLimbs(rng, lb);
+            const Limbs expected = limbtest::SchoolbookProduct(a, b);
+            Limbs out(la + lb);
+            bignum::BasecaseMultiply(a.data(), la, b.data(), lb, out.data());
+            EXPECT_EQ(out, expected) << "basecase " << la << "x" << lb;
+            if (la <= bignum::kBasecaseVectorLength) {
+                bignum::PortableBasecaseMultiply(a.data(), la, b.data(), lb, out.data());
+                EXPECT_EQ(out, expected) << "portable basecase " << la << "x" << lb;
+                if (bignum::Avx2BasecaseMultiply() != nullptr && bignum::CpuHasAvx2()) {
+                    bignum::Avx2BasecaseMultiply()(a.data(), la, b.data(), lb, out.data());
+                    EXPECT_EQ(out, expected) << "AVX2 basecase " << la << "x" << lb;
+                }
+            }
+            ASSERT_TRUE(bignum::KaratsubaMultiply(a.data(), la, b.data(), lb, out.data(),
+                                                  bignum::ThreadScratchArena()));
+            EXPECT_EQ(out, expected) << "karatsuba " << la << "x" << lb;
+        }
     }
 }
 
 TEST(ProductMethods, ZeroLimbsAndPowersOfTheBase) {
     // Zero operands, and a single 1 in a high limb, which only shifts the other operand.
-    for (std::size_t n : {kKaratsubaThreshold + 3, bignum::BestNttKernels().threshold + 3}) {
+    for (std::size_t n : {kKaratsubaThreshold + 3, bignum::BestNttKernels().transformFrom + 3}) {
         std::mt19937_64 rng(n);
         const Limbs a = limbtest::RandomLimbs(rng, n);
         Limbs zero(n, 0);

@@ -74,18 +74,19 @@ TEST(ScratchArena, ProductsReportFalseWhenWorkingMemoryRunsOut) {
     bignum::ReleaseMultiplyScratch();
     arena.SetCapacityLimit(0);
     std::mt19937_64 rng(5);
-    for (std::size_t n : {bignum::kKaratsubaThreshold, bignum::BestNttKernels().threshold}) {
+    const bignum::NttKernels& kernels = bignum::BestNttKernels();
+    for (std::size_t n : {kernels.basecaseBelow, kernels.transformFrom}) {
         const limbtest::Limbs a = limbtest::RandomLimbs(rng, n);
         limbtest::Limbs out(2 * n);
         EXPECT_FALSE(bignum::MultiplyLimbs(a.data(), n, a.data(), n, out.data())) << n;
     }
     // The quadratic product needs no working memory.
-    const limbtest::Limbs small(bignum::kKaratsubaThreshold - 1, 999'999'999);
+    const limbtest::Limbs small(kernels.basecaseBelow - 1, 999'999'999);
     limbtest::Limbs out(2 * small.size());
     EXPECT_TRUE(
         bignum::MultiplyLimbs(small.data(), small.size(), small.data(), small.size(), out.data()));
     arena.SetCapacityLimit(~std::size_t{0});
-    const limbtest::Limbs a = limbtest::RandomLimbs(rng, bignum::BestNttKernels().threshold);
+    const limbtest::Limbs a = limbtest::RandomLimbs(rng, kernels.transformFrom);
     out.assign(2 * a.size(), 0);
     ASSERT_TRUE(bignum::MultiplyLimbs(a.data(), a.size(), a.data(), a.size(), out.data()));
     EXPECT_EQ(out, limbtest::SchoolbookProduct(a, a));
