@@ -13,6 +13,13 @@ std::uint32_t ShoupMulMod(std::uint32_t x, std::uint32_t c, std::uint32_t shoup,
     return r >= p ? r - p : r;
 }
 
+// x mod p for x below 4p.
+std::uint32_t BelowP(std::uint32_t x, std::uint32_t p) {
+    if (x >= 2 * p)
+        x -= 2 * p;
+    return x >= p ? x - p : x;
+}
+
 }  // namespace
 
 void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2,
@@ -21,11 +28,11 @@ void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t*
     using crt::kQ1;
     using crt::kQ2;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t a0 = r0[k];
-        const std::uint32_t v1 =
-            ShoupMulMod(r1[k] + crt::kOffset1 - a0, crt::kInvP0ModP1, crt::kInvP0ModP1Shoup, kQ1.p);
-        const std::uint32_t x = ShoupMulMod(r2[k] + crt::kOffset2 - a0, crt::kInvP0P1ModP2,
-                                            crt::kInvP0P1ModP2Shoup, kQ2.p);
+        const std::uint32_t a0 = BelowP(r0[k], kQ0.p);
+        const std::uint32_t v1 = ShoupMulMod(BelowP(r1[k], kQ1.p) + crt::kOffset1 - a0,
+                                             crt::kInvP0ModP1, crt::kInvP0ModP1Shoup, kQ1.p);
+        const std::uint32_t x = ShoupMulMod(BelowP(r2[k], kQ2.p) + crt::kOffset2 - a0,
+                                            crt::kInvP0P1ModP2, crt::kInvP0P1ModP2Shoup, kQ2.p);
         const std::uint32_t y = ShoupMulMod(v1, crt::kInvP1ModP2, crt::kInvP1ModP2Shoup, kQ2.p);
         const std::uint32_t v2 = x >= y ? x - y : x - y + kQ2.p;
         // c = low + high 10^9 with low = r0 + p0 v1 + kP0P1Low v2 below 6e17 and

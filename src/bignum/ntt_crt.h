@@ -58,8 +58,8 @@ static_assert(kMaxDigit2 < kLimbBase);
 
 }  // namespace crt
 
-// The portable split: the residues (r0, r1, r2) of each of the first `count` coefficients
-// become its digits (d0, d1, d2), in place.
+// The portable split: the residues (r0, r1, r2), each below 4p, of each of the first `count`
+// coefficients become its digits (d0, d1, d2), in place.
 void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2,
                             std::size_t count);
 

@@ -40,8 +40,9 @@ struct NttKernels {
                               std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
                               const NttTwiddles& tw);
 
-    // The residues mod kNttPrimes[0, 1, 2] of each coefficient, as inverse left them, become
-    // its base 10^9 digits (ntt_crt.h), in place. count is a multiple of 8.
+    // The residues mod kNttPrimes[0, 1, 2] of each coefficient, each below 4p (as the
+    // products leave them, or sums of two of them reduced below 2p), become its base 10^9
+    // digits (ntt_crt.h), in place. count is a multiple of 8.
     void (*toDigits)(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count);
 
     // AddDigits (ntt_crt.h) without its carry argument.

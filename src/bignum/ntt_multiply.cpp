@@ -1,6 +1,7 @@
 #include "bignum/ntt_multiply.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "bignum/ntt_crt.h"
@@ -51,6 +52,16 @@ Plan ChoosePlan(std::size_t la, std::size_t lb, bool square, int maxLog2) {
     return best;
 }
 
+// a[i] += b[i] for residues below 4p as the kernels leave them, the sums again below 4p.
+void AddResidues(std::uint32_t* a, const std::uint32_t* b, std::size_t count, std::uint32_t p) {
+    const std::uint32_t p2 = 2 * p;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t x = a[i] >= p2 ? a[i] - p2 : a[i];
+        const std::uint32_t y = b[i] >= p2 ? b[i] - p2 : b[i];
+        a[i] = x + y;
+    }
+}
+
 class PieceMultiplier {
   public:
     PieceMultiplier(ScratchArena& arena, const NttKernels& kernels) : arena_(arena), k_(kernels) {}
@@ -97,13 +108,28 @@ class PieceMultiplier {
                 return false;
             k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
         }
+        // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
+        // residues (each sum is still a partial sum of one coefficient of the whole product,
+        // so within the bound) and turned into limbs once, with the next piece.
+        const std::size_t overlap = lb - 1;
+        std::uint32_t* tail[kNttPrimeCount];
+        for (auto& t : tail) {
+            t = arena_.Allocate<std::uint32_t>(overlap);
+            if (t == nullptr)
+                return false;
+        }
         for (std::size_t start = 0; start < la; start += plan.pieceLength) {
             const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
+            const bool last = start + len == la;
             for (int i = 0; i < kNttPrimeCount; ++i) {
                 k_.multiplyFromLimbs(residues[i], residues[i], shortSide[i], n, a + start, len,
                                      kNttPrimes[i], tw[i]);
+                if (start != 0)
+                    AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
+                if (!last)
+                    std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
             }
-            AddProduct(residues, n, len + lb - 1, acc, offset + start);
+            AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start);
         }
         return true;
     }

@@ -31,8 +31,17 @@ Tables& ThreadTables() noexcept {
     return tables;
 }
 
-std::uint32_t ShoupQuotient(std::uint32_t w, std::uint32_t p) {
-    return static_cast<std::uint32_t>((std::uint64_t{w} << 32) / p);
+// floor(w 2^32 / p) from a double estimate (off by at most one) and an exact correction: a
+// table of 2^23 entries per prime would otherwise spend most of its making in divisions.
+std::uint32_t ShoupQuotient(std::uint32_t w, std::uint32_t p, double scale) {
+    const std::uint64_t scaled = std::uint64_t{w} << 32;
+    auto q = static_cast<std::uint64_t>(double(w) * scale);
+    if (q * p > scaled) {
+        --q;
+    } else if (scaled - q * p >= p) {
+        ++q;
+    }
+    return static_cast<std::uint32_t>(q);
 }
 
 // Fills [len, 2 len) for every level from `from` (a power of two) up to n / 2.
@@ -41,10 +50,11 @@ void FillLevels(std::uint32_t* w, std::uint32_t* shoup, std::size_t from, std::s
     for (std::size_t len = from; len < n; len *= 2) {
         const std::uint32_t root = PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
         const std::uint32_t step = ToMontgomery(root, q);
+        const double scale = 4294967296.0 / q.p;
         std::uint32_t x = 1;  // plain residues: MontMul by step (root R) multiplies by root
         for (std::size_t j = 0; j < len; ++j) {
             w[len + j] = x;
-            shoup[len + j] = ShoupQuotient(x, q.p);
+            shoup[len + j] = ShoupQuotient(x, q.p, scale);
             x = MontMul(x, step, q);
         }
     }

@@ -10,6 +10,7 @@
 #include "bignum/cpu_features.h"
 #include "bignum/ntt_crt.h"
 #include "bignum/ntt_prime.h"
+#include "bignum/ntt_twiddles.h"
 #include "limb_test_support.h"
 
 namespace {
@@ -25,6 +26,25 @@ TEST(NttPrimes, HaveMontgomeryConstantsAndRootsOfEveryLength) {
         EXPECT_EQ((q.p - 1) % (1u << bignum::kNttMaxLog2Length), 0u) << q.p;
         // g^((p-1)/2) = -1 makes g^((p-1)/2^k) a root of order exactly 2^k.
         EXPECT_EQ(bignum::PowMod(q.generator, (q.p - 1) / 2, q.p), q.p - 1) << q.p;
+    }
+}
+
+TEST(NttTwiddles, HoldPowersOfTheRootsAndTheirShoupQuotients) {
+    constexpr std::size_t kLength = std::size_t{1} << 12;
+    ASSERT_TRUE(bignum::EnsureNttTwiddles(kLength));
+    for (int k = 0; k < bignum::kNttPrimeCount; ++k) {
+        const NttPrime& q = bignum::kNttPrimes[k];
+        const bignum::NttTwiddles tw = bignum::GetNttTwiddles(k);
+        for (std::size_t len = 1; len < kLength; len *= 2) {
+            const std::uint32_t root = bignum::PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
+            ASSERT_EQ(bignum::PowMod(root, len, q.p), q.p - 1) << "not of order 2 len";
+            std::uint32_t expected = 1;
+            for (std::size_t j = 0; j < len; ++j) {
+                ASSERT_EQ(tw.w[len + j], expected) << q.p << " level " << len << " j " << j;
+                ASSERT_EQ(tw.shoup[len + j], (std::uint64_t{expected} << 32) / q.p);
+                expected = bignum::MulMod(expected, root, q.p);
+            }
+        }
     }
 }
 
