@@ -553,10 +553,66 @@ bool LoadLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count
     return false;
 }
 
+// Eight reduced limbs from x[j], zeros at and beyond count.
+ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count, const Mod& m) {
+    if (j + 8 <= count)
+        return ReduceLimbs(Load(x + j), m);
+    if (j >= count)
+        return _mm256_setzero_si256();
+    const __m256i inside = _mm256_cmpgt_epi32(Broadcast(static_cast<std::uint32_t>(count - j)),
+                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return ReduceLimbs(_mm256_maskload_epi32(reinterpret_cast<const int*>(x + j), inside), m);
+}
+
+// For count <= n / 2 and n >= 256: the limbs into a[0, n) with the first two levels done on
+// the way. The upper half of the input is zero, so those levels need no loads of it, and the
+// whole array is written once instead of twice.
+void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                        const Context& c) {
+    const Mod& m = c.m;
+    const std::uint32_t* w = c.tw.w;
+    const std::uint32_t* s = c.tw.shoup;
+    const std::size_t q = n / 4;
+    const bool streaming = q >= kStreamingQuarter;
+    const Twiddle i = BroadcastTwiddle(w[3 * q], s[3 * q]);  // w_4q^q
+    const std::size_t end = count < q ? (count + 7) & ~std::size_t{7} : q;
+    for (std::size_t j = 0; j < end; j += 8) {
+        const __m256i x0 = LoadLimbVector(x, j, count, m);
+        const __m256i x1 = LoadLimbVector(x, j + q, count, m);
+        const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
+        // Level 2q against zeros: (x0, 0) -> (x0, x0 w^j), (x1, 0) -> (x1, x1 w^(j+q)).
+        const __m256i y2 = ShoupMul(x0, t, m);
+        const __m256i y3 = streaming ? ShoupMul(ShoupMul(x1, t, m), i, m)
+                                     : ShoupMul(x1, LoadTwiddle(w + 3 * q + j, s + 3 * q + j), m);
+        // Level q with w_2q^j: x0, x1 are below p, so their sum needs no reduction.
+        const __m256i d01 = _mm256_add_epi32(_mm256_sub_epi32(x0, x1), m.p2);
+        const __m256i d23 = _mm256_add_epi32(_mm256_sub_epi32(y2, y3), m.p2);
+        __m256i z1, z3;
+        if (streaming) {
+            z1 = ShoupMul(ShoupMul(d01, t, m), t, m);
+            z3 = ShoupMul(ShoupMul(d23, t, m), t, m);
+        } else {
+            const Twiddle v = LoadTwiddle(w + q + j, s + q + j);
+            z1 = ShoupMul(d01, v, m);
+            z3 = ShoupMul(d23, v, m);
+        }
+        Store(a + j, _mm256_add_epi32(x0, x1));
+        Store(a + j + q, z1);
+        Store(a + j + 2 * q, Below2p(_mm256_add_epi32(y2, y3), m));
+        Store(a + j + 3 * q, z3);
+    }
+    for (std::size_t k = 0; k < 4; ++k)
+        std::memset(a + k * q + end, 0, (q - end) * sizeof(std::uint32_t));
+}
+
 void ForwardFromLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
                       const NttPrime& q, const NttTwiddles& tw) {
     const Context c = MakeContext(q, tw);
-    if (LoadLimbs(a, n, x, count, q, c)) {
+    if (count <= n / 2 && n >= 256) {
+        LoadLimbsTwoLevels(a, n, x, count, c);
+        for (std::size_t i = 0; i < 4; ++i)
+            Forward(a + i * (n / 4), n / 4, c);
+    } else if (LoadLimbs(a, n, x, count, q, c)) {
         Forward(a, n / 2, c);
         Forward(a + n / 2, n / 2, c);
     } else {
@@ -573,7 +629,15 @@ void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint3
     const auto k = static_cast<std::uint32_t>(rModP * nInverse % q.p);
     const auto kShoup = static_cast<std::uint32_t>((std::uint64_t{k} << 32) / q.p);
     const ProductContext pc{MakeContext(q, tw), BroadcastTwiddle(k, kShoup)};
-    if (LoadLimbs(work, n, x, count, q, pc.c)) {
+    if (count <= n / 2 && n >= 256) {
+        const std::size_t quarter = n / 4;
+        LoadLimbsTwoLevels(work, n, x, count, pc.c);
+        for (std::size_t i = 0; i < 4; ++i) {
+            MultiplyRec(work + i * quarter, out + i * quarter,
+                        other != nullptr ? other + i * quarter : nullptr, quarter, pc);
+        }
+        DitRadix4(out, quarter, pc.c);
+    } else if (LoadLimbs(work, n, x, count, q, pc.c)) {
         const std::size_t half = n / 2;
         MultiplyRec(work, out, other, half, pc);
         MultiplyRec(work + half, out + half, other != nullptr ? other + half : nullptr, half, pc);
