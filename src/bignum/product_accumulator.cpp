@@ -8,7 +8,8 @@ namespace bignum {
 namespace {
 
 // result = a * b without high zero limbs; false when memory ran out.
-bool Product(const std::vector<Limb>& a, const std::vector<Limb>& b, std::vector<Limb>& result) {
+template <typename A, typename B, typename Result>
+bool Product(const A& a, const B& b, Result& result) {
     result.resize(a.size() + b.size());
     if (!MultiplyLimbs(a.data(), a.size(), b.data(), b.size(), result.data()))
         return false;
@@ -25,7 +26,7 @@ bool ProductAccumulator::Push(std::vector<Limb> factor) noexcept {
     if (factor.empty())
         factor.assign(1, 0);  // not expected; an empty magnitude reads as 0
     try {
-        stack_.push_back(Entry{std::move(factor), 0});
+        stack_.push_back(Entry{Buffer(factor.begin(), factor.end()), 0});
         while (stack_.size() >= 2 && stack_[stack_.size() - 2].rank == stack_.back().rank) {
             if (!MergeTopTwo(stack_.back().rank + 1)) {
                 Fail();
@@ -54,12 +55,15 @@ bool ProductAccumulator::FoldAll(std::vector<Limb>& product) noexcept {
         }
         // The top is the smallest entry: folding downwards keeps each product's operands
         // as close in length as the leftovers allow.
-        while (stack_.size() >= 2) {
+        while (stack_.size() >= 3) {
             if (!MergeTopTwo(stack_[stack_.size() - 2].rank))
                 return false;
         }
-        product = std::move(stack_.back().limbs);
-        return true;
+        if (stack_.size() == 1) {
+            product.assign(stack_[0].limbs.begin(), stack_[0].limbs.end());
+            return true;
+        }
+        return Product(stack_[0].limbs, stack_[1].limbs, product);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -67,7 +71,7 @@ bool ProductAccumulator::FoldAll(std::vector<Limb>& product) noexcept {
 
 bool ProductAccumulator::MergeTopTwo(unsigned rank) noexcept {
     try {
-        std::vector<Limb> merged;
+        Buffer merged;
         const std::size_t n = stack_.size();
         if (!Product(stack_[n - 2].limbs, stack_[n - 1].limbs, merged))
             return false;

@@ -19,6 +19,9 @@
 //     if (!product.Finish(result)) fail;
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "bignum/limb_multiply.h"
@@ -41,8 +44,30 @@ class ProductAccumulator {
     std::size_t PendingCount() const noexcept { return stack_.size(); }
 
   private:
+    // Leaves new elements uninitialised: every merge writes its whole result, so zeroing the
+    // buffer first would only cost a pass over it.
+    template <typename T>
+    struct UninitialisedAllocator : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = UninitialisedAllocator<U>;
+        };
+        UninitialisedAllocator() = default;
+        template <typename U>
+        UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+        template <typename U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Buffer = std::vector<Limb, UninitialisedAllocator<Limb>>;
+
     struct Entry {
-        std::vector<Limb> limbs;
+        Buffer limbs;
         unsigned rank;
     };
 
