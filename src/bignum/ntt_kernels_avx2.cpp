@@ -647,60 +647,68 @@ void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint3
     }
 }
 
-// Adds the base back where a 64-bit lane came out above it, and moves the quotient up: the
-// estimates below are never high and at most one low.
-ZT_INLINE void FixQuotient(__m256i& rest, __m256i& quotient) {
-    const __m256i over = _mm256_cmpgt_epi64(rest, _mm256_set1_epi64x(kLimbBase - 1));
-    rest = _mm256_sub_epi64(rest, _mm256_and_si256(over, _mm256_set1_epi64x(kLimbBase)));
-    quotient = _mm256_sub_epi64(quotient, over);
+// All-ones in the lanes where x >= c, unsigned.
+ZT_INLINE __m256i AtLeast(__m256i x, __m256i c) {
+    return _mm256_cmpeq_epi32(_mm256_max_epu32(x, c), x);
 }
 
-// The low 32 bits of four 64-bit lanes.
-ZT_INLINE __m128i Narrow(__m256i x) {
-    const __m256i picked =
-        _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-    return _mm256_castsi256_si128(picked);
+// Eight quotients floor(x / 10^9), x an exact sum whose terms (four lanes per half) are
+// given as doubles with a total error far below 10^-6: lowered by 10^-6 first, the estimate
+// is exact or one low, never high.
+ZT_INLINE __m256i QuotientEstimates(__m256d lowHalf, __m256d highHalf) {
+    const __m256d margin = _mm256_set1_pd(1e-6);
+    return _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_sub_pd(highHalf, margin)),
+                            _mm256_cvttpd_epi32(_mm256_sub_pd(lowHalf, margin)));
 }
 
-// floor(x / 10^9) for four exact sums x given as doubles with an error far below 10^-6: the
-// estimate is lowered by 10^-6 first, so it is exact or one low, never high.
-ZT_INLINE __m128i QuotientEstimate(__m256d xOverBase) {
-    return _mm256_cvttpd_epi32(_mm256_sub_pd(xOverBase, _mm256_set1_pd(1e-6)));
+// The exact remainder x - q 10^9 (below 2 * 10^9 for q one low) computed modulo 2^32 from x
+// mod 2^32, then brought below 10^9 with q moved up where needed.
+ZT_INLINE void FixRemainder(__m256i& rest, __m256i& quotient) {
+    const __m256i base = Broadcast(kLimbBase);
+    const __m256i over = AtLeast(rest, base);
+    rest = _mm256_sub_epi32(rest, _mm256_and_si256(over, base));
+    quotient = _mm256_sub_epi32(quotient, over);
 }
 
-// Four coefficients from (r0, v1, v2) to digits, in 64-bit lanes. The quotients by 10^9 come
-// from a double estimate and one integer correction.
-ZT_INLINE void Digits4(__m128i a0, __m128i v1, __m128i v2, __m128i& d0, __m128i& d1, __m128i& d2) {
-    const __m256i base = _mm256_set1_epi64x(kLimbBase);
-    const __m256i a0w = _mm256_cvtepu32_epi64(a0);
-    const __m256i v1w = _mm256_cvtepu32_epi64(v1);
-    const __m256i v2w = _mm256_cvtepu32_epi64(v2);
-    const __m256i low = _mm256_add_epi64(
-        a0w, _mm256_add_epi64(_mm256_mul_epu32(v1w, _mm256_set1_epi64x(crt::kQ0.p)),
-                              _mm256_mul_epu32(v2w, _mm256_set1_epi64x(crt::kP0P1Low))));
-    const __m256d v2d = _mm256_cvtepi32_pd(v2);
-    const __m256d lowOverBase = _mm256_add_pd(
-        _mm256_mul_pd(_mm256_cvtepi32_pd(a0), _mm256_set1_pd(1e-9)),
-        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(v1), _mm256_set1_pd(crt::kQ0.p * 1e-9)),
-                      _mm256_mul_pd(v2d, _mm256_set1_pd(crt::kP0P1Low * 1e-9))));
-    const __m128i lowQ32 = QuotientEstimate(lowOverBase);
-    __m256i lowQ = _mm256_cvtepu32_epi64(lowQ32);
-    __m256i rest = _mm256_sub_epi64(low, _mm256_mul_epu32(lowQ, base));
-    FixQuotient(rest, lowQ);
-    d0 = Narrow(rest);
+// Eight coefficients c = a0 + p0 v1 + p0 p1 v2 to their digits. With p0 p1 = kP0P1High 10^9 +
+// kP0P1Low: low = a0 + p0 v1 + kP0P1Low v2 (below 6e17) gives d0 = low mod 10^9 and
+// lowQ = low / 10^9; high = lowQ + kP0P1High v2 (below 2.5e17) gives d1 and d2. The quotients
+// come from double estimates; everything else is exact arithmetic modulo 2^32 on 8 lanes, as
+// each digit is below 2^32.
+ZT_INLINE void Digits8(__m256i a0, __m256i v1, __m256i v2, __m256i& d0, __m256i& d1, __m256i& d2) {
+    const __m256i base = Broadcast(kLimbBase);
+    const __m256d a0Lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(a0));
+    const __m256d a0Hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(a0, 1));
+    const __m256d v1Lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(v1));
+    const __m256d v1Hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(v1, 1));
+    const __m256d v2Lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(v2));
+    const __m256d v2Hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(v2, 1));
+    const __m256d unit = _mm256_set1_pd(1e-9);
+    const __m256d p0 = _mm256_set1_pd(crt::kQ0.p * 1e-9);
+    const __m256d lowFactor = _mm256_set1_pd(crt::kP0P1Low * 1e-9);
+    const __m256d highFactor = _mm256_set1_pd(crt::kP0P1High * 1e-9);
+    const auto lowOverBase = [&](__m256d a, __m256d x, __m256d y) {
+        return _mm256_add_pd(_mm256_mul_pd(a, unit),
+                             _mm256_add_pd(_mm256_mul_pd(x, p0), _mm256_mul_pd(y, lowFactor)));
+    };
+    __m256i lowQ = QuotientEstimates(lowOverBase(a0Lo, v1Lo, v2Lo), lowOverBase(a0Hi, v1Hi, v2Hi));
+    // high / 10^9 may use the estimate of lowQ: one unit less moves it by 10^-9.
+    const __m256i highQEstimate = QuotientEstimates(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(lowQ)), unit),
+                      _mm256_mul_pd(v2Lo, highFactor)),
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(lowQ, 1)), unit),
+                      _mm256_mul_pd(v2Hi, highFactor)));
 
-    // high = lowQ + kP0P1High v2; its estimate may use the uncorrected lowQ32 (one unit off
-    // changes high / 10^9 by 10^-9).
-    const __m256i high =
-        _mm256_add_epi64(lowQ, _mm256_mul_epu32(v2w, _mm256_set1_epi64x(crt::kP0P1High)));
-    const __m256d highOverBase =
-        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(lowQ32), _mm256_set1_pd(1e-9)),
-                      _mm256_mul_pd(v2d, _mm256_set1_pd(crt::kP0P1High * 1e-9)));
-    __m256i highQ = _mm256_cvtepu32_epi64(QuotientEstimate(highOverBase));
-    __m256i highRest = _mm256_sub_epi64(high, _mm256_mul_epu32(highQ, base));
-    FixQuotient(highRest, highQ);
-    d1 = Narrow(highRest);
-    d2 = Narrow(highQ);
+    const __m256i low32 =
+        _mm256_add_epi32(a0, _mm256_add_epi32(_mm256_mullo_epi32(v1, Broadcast(crt::kQ0.p)),
+                                              _mm256_mullo_epi32(v2, Broadcast(crt::kP0P1Low))));
+    d0 = _mm256_sub_epi32(low32, _mm256_mullo_epi32(lowQ, base));
+    FixRemainder(d0, lowQ);
+    const __m256i high32 =
+        _mm256_add_epi32(lowQ, _mm256_mullo_epi32(v2, Broadcast(crt::kP0P1High)));
+    d2 = highQEstimate;
+    d1 = _mm256_sub_epi32(high32, _mm256_mullo_epi32(d2, base));
+    FixRemainder(d1, d2);
 }
 
 void ToDigits(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count) {
@@ -724,14 +732,11 @@ void ToDigits(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size
             m2);
         const __m256i y = BelowP(ShoupMul(v1, invP1, m2), m2);
         const __m256i v2 = SubMod(x, y, m2);
-        __m128i d0[2], d1[2], d2[2];
-        Digits4(_mm256_castsi256_si128(a0), _mm256_castsi256_si128(v1), _mm256_castsi256_si128(v2),
-                d0[0], d1[0], d2[0]);
-        Digits4(_mm256_extracti128_si256(a0, 1), _mm256_extracti128_si256(v1, 1),
-                _mm256_extracti128_si256(v2, 1), d0[1], d1[1], d2[1]);
-        Store(r0 + k, _mm256_set_m128i(d0[1], d0[0]));
-        Store(r1 + k, _mm256_set_m128i(d1[1], d1[0]));
-        Store(r2 + k, _mm256_set_m128i(d2[1], d2[0]));
+        __m256i d0, d1, d2;
+        Digits8(a0, v1, v2, d0, d1, d2);
+        Store(r0 + k, d0);
+        Store(r1 + k, d1);
+        Store(r2 + k, d2);
     }
 }
 
@@ -747,11 +752,6 @@ ZT_INLINE __m256i ShiftUpTwo(__m256i x, __m256i prev) {
     const __m256i rotate = _mm256_setr_epi32(6, 7, 0, 1, 2, 3, 4, 5);
     return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(x, rotate),
                               _mm256_permutevar8x32_epi32(prev, rotate), 0x03);
-}
-
-// All-ones in the lanes where x >= c, unsigned.
-ZT_INLINE __m256i AtLeast(__m256i x, __m256i c) {
-    return _mm256_cmpeq_epi32(_mm256_max_epu32(x, c), x);
 }
 
 ZT_INLINE std::uint32_t Lane(__m256i x, int i) {

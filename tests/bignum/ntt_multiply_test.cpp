@@ -107,9 +107,6 @@ TEST_P(NttKernelSet, CutsOperandsAtTheTransformLengthLimit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, NttKernelSet, testing::ValuesIn(KernelSets()),
-                         [](const auto& info) { return std::string(info.param->name); });
-
 std::uint32_t Residue(const Limbs& limbs, std::uint32_t p) {
     std::uint64_t r = 0;
     for (std::size_t i = limbs.size(); i-- > 0;)
@@ -117,17 +114,35 @@ std::uint32_t Residue(const Limbs& limbs, std::uint32_t p) {
     return static_cast<std::uint32_t>(r);
 }
 
-Limbs Reconstruct(const Limbs& coefficient, Limbs existing, std::size_t written) {
-    std::uint32_t r[3];
+// a + b for magnitudes of any lengths, as many limbs as the longer one plus one.
+Limbs Sum(const Limbs& a, const Limbs& b) {
+    Limbs sum(std::max(a.size(), b.size()) + 1, 0);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        carry += (i < a.size() ? a[i] : 0) + std::uint64_t{i < b.size() ? b[i] : 0};
+        sum[i] = static_cast<Limb>(carry % bignum::kLimbBase);
+        carry /= bignum::kLimbBase;
+    }
+    return sum;
+}
+
+// Eight copies of one coefficient at positions 0 ... 7, through the kernel set's split into
+// digits and its carry pass, onto `existing` of which the first `written` limbs count.
+Limbs Reconstruct(const bignum::NttKernels& kernels, const Limbs& coefficient, Limbs existing,
+                  std::size_t written) {
+    std::uint32_t r[3][8];
     for (int k = 0; k < 3; ++k)
-        r[k] = Residue(coefficient, bignum::kNttPrimes[k].p);
+        for (std::uint32_t& x : r[k])
+            x = Residue(coefficient, bignum::kNttPrimes[k].p);
     bignum::LimbAccumulator acc{existing.data(), existing.size(), written};
-    bignum::ScalarNttKernels().toDigits(&r[0], &r[1], &r[2], 1);
-    bignum::AddDigits(acc, 1, &r[0], &r[1], &r[2], 1);
+    kernels.toDigits(r[0], r[1], r[2], 8);
+    kernels.addDigits(acc, 0, r[0], r[1], r[2], 8);
+    for (std::size_t i = acc.written; i < existing.size(); ++i)
+        existing[i] = 0;
     return existing;
 }
 
-TEST(NttReconstruction, RecoversTheLargestCoefficients) {
+TEST_P(NttKernelSet, ReconstructsTheLargestCoefficients) {
     const Limb p0 = bignum::kNttPrimes[0].p;
     const Limb p1 = bignum::kNttPrimes[1].p;
     const Limb p2 = bignum::kNttPrimes[2].p;
@@ -137,15 +152,31 @@ TEST(NttReconstruction, RecoversTheLargestCoefficients) {
     // The largest coefficient a transform of 2^24 points can carry: 2^23 (10^9 - 1)^2.
     const Limbs largest = limbtest::SchoolbookProduct(
         limbtest::SchoolbookProduct({999'999'999}, {999'999'999}), {1u << 23});
-    for (const Limbs& c : {product, largest}) {
-        ASSERT_EQ(c.size(), 3u);
-        Limbs expected(6, 0);
-        std::copy(c.begin(), c.end(), expected.begin() + 1);
-        EXPECT_EQ(Reconstruct(c, Limbs(6, 0), 0), expected) << limbtest::ToDecimal(c);
+    std::mt19937_64 rng(13);
+    const Limbs before = limbtest::RandomLimbs(rng, 12);
+    for (const Limbs& c : {product, largest, Limbs{1}, Limbs{999'999'999, 999'999'999}}) {
+        const Limbs spread = limbtest::SchoolbookProduct(c, Limbs(8, 1));  // c (1 + B + ... + B^7)
+        Limbs expected = spread;
+        expected.resize(12, 0);
+        EXPECT_EQ(Reconstruct(*GetParam(), c, Limbs(12, 7), 0), expected) << limbtest::ToDecimal(c);
+        // Onto limbs already there: the first five count, the carries run into them.
+        Limbs kept(before.begin(), before.begin() + 5);
+        expected = Sum(kept, spread);
+        expected.resize(12, 0);
+        EXPECT_EQ(Reconstruct(*GetParam(), c, before, 5), expected) << limbtest::ToDecimal(c);
     }
-    // Added onto limbs already there, the carry runs through every 999999999 above.
-    Limbs existing = {3, 999'999'999, 999'999'999, 999'999'999, 999'999'999, 0};
-    EXPECT_EQ(Reconstruct({1}, existing, 5), (Limbs{3, 0, 0, 0, 0, 1}));
 }
+
+TEST(NttReconstruction, CarriesRunThroughLimbsAlreadyThere) {
+    Limbs existing = {3, 999'999'999, 999'999'999, 999'999'999, 999'999'999, 0};
+    std::uint32_t d0 = 1, d1 = 0, d2 = 0;
+    bignum::LimbAccumulator acc{existing.data(), existing.size(), 5};
+    bignum::AddDigits(acc, 1, &d0, &d1, &d2, 1);
+    EXPECT_EQ(existing, (Limbs{3, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(acc.written, 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, NttKernelSet, testing::ValuesIn(KernelSets()),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 }  // namespace
