@@ -18,6 +18,12 @@ struct NttOptions {
     const NttKernels* kernels = nullptr;  // nullptr: BestNttKernels()
 };
 
+// How NttMultiply lays a product onto transforms (see ntt_multiply.cpp): one transform, the
+// long side in pieces, a cyclic product with its wrapped top taken off, or (past the
+// transform's reach) the short side in slices. For tests that must reach each of them.
+enum class NttLayout { kWhole, kPieces, kWrapped, kSlices };
+NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length);
+
 // Same contract as MultiplyLimbs; working memory comes from `arena`.
 bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
                  ScratchArena& arena, const NttOptions& options = {});

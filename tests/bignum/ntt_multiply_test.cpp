@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "bignum/cpu_features.h"
@@ -71,9 +72,10 @@ class NttKernelSet : public testing::TestWithParam<const bignum::NttKernels*> {
 
 TEST_P(NttKernelSet, AgreesWithSchoolbookFromOneLimbUp) {
     std::mt19937_64 rng(3);
+    // 600 x 600 and 1500 x 600 just pass a power of two: they take the wrapped layout.
     const std::pair<std::size_t, std::size_t> sizes[] = {
-        {1, 1},   {2, 1},     {2, 2},     {31, 33},    {64, 64},   {65, 64},
-        {127, 2}, {128, 129}, {700, 300}, {999, 1000}, {3000, 17}, {4100, 4000}};
+        {600, 600}, {1500, 600}, {1, 1},     {2, 1},     {2, 2},      {31, 33},   {64, 64},
+        {65, 64},   {127, 2},    {128, 129}, {700, 300}, {999, 1000}, {3000, 17}, {4100, 4000}};
     for (const auto& [la, lb] : sizes) {
         const Limbs a = limbtest::RandomLimbs(rng, la);
         const Limbs b = limbtest::RandomLimbs(rng, lb);
@@ -87,14 +89,18 @@ TEST_P(NttKernelSet, AgreesWithSchoolbookFromOneLimbUp) {
 }
 
 // With transforms capped at 2^8 points: a product of 256 coefficients still takes one
-// transform, one more needs pieces of the long side, and a short side past 128 limbs needs
-// slices of the short side as well.
+// transform, one more needs pieces of the long side or a wrapped product, and a short side
+// past 128 limbs needs slices of the short side as well. Every layout is reached.
 TEST_P(NttKernelSet, CutsOperandsAtTheTransformLengthLimit) {
     constexpr int kLog2 = 8;
     std::mt19937_64 rng(8);
-    const std::pair<std::size_t, std::size_t> sizes[] = {
-        {129, 128}, {128, 128}, {129, 129}, {1000, 128}, {129, 300}, {700, 500}, {1031, 1029}};
+    const std::pair<std::size_t, std::size_t> sizes[] = {{200, 100}, {150, 150}, {129, 128},
+                                                         {128, 128}, {129, 129}, {1000, 128},
+                                                         {129, 300}, {700, 500}, {1031, 1029}};
+    std::set<bignum::NttLayout> layouts;
     for (const auto& [la, lb] : sizes) {
+        layouts.insert(bignum::NttLayoutFor(la, lb, false, kLog2));
+        layouts.insert(bignum::NttLayoutFor(la, la, true, kLog2));
         const Limbs a = limbtest::RandomLimbs(rng, la);
         const Limbs b = limbtest::RandomLimbs(rng, lb);
         EXPECT_EQ(Multiply(a, b, kLog2), limbtest::SchoolbookProduct(a, b)) << la << "x" << lb;
@@ -105,6 +111,7 @@ TEST_P(NttKernelSet, CutsOperandsAtTheTransformLengthLimit) {
         EXPECT_EQ(Multiply(a, a, kLog2, true), limbtest::SchoolbookProduct(a, a))
             << "square " << la;
     }
+    EXPECT_EQ(layouts.size(), 4u) << "some layout was not reached";
 }
 
 std::uint32_t Residue(const Limbs& limbs, std::uint32_t p) {
