@@ -16,6 +16,11 @@ inline constexpr Limb kLimbBase = 1'000'000'000u;
 // unspecified); never throws.
 bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out);
 
+// Frees the working memory and transform tables that MultiplyLimbs keeps between calls on
+// this thread (they can reach a few hundred MB after products of 10^7 limbs). The next large
+// product takes them afresh.
+void ReleaseMultiplyScratch() noexcept;
+
 // The reference product, O(la * lb). Fast paths are tested against it.
 void MultiplyLimbsSchoolbook(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
                              Limb* out);

@@ -1,0 +1,38 @@
+// MultiplyLimbs: picks the method by the length of the shorter operand.
+
+#include <utility>
+
+#include "bignum/basecase_multiply.h"
+#include "bignum/karatsuba_multiply.h"
+#include "bignum/limb_multiply.h"
+#include "bignum/multiply_thresholds.h"
+#include "bignum/ntt_kernels.h"
+#include "bignum/ntt_multiply.h"
+#include "bignum/ntt_twiddles.h"
+#include "bignum/scratch_arena.h"
+
+namespace bignum {
+
+bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out) {
+    if (la < lb) {
+        std::swap(a, b);
+        std::swap(la, lb);
+    }
+    const NttKernels& kernels = BestNttKernels();
+    if (lb < kernels.basecaseBelow) {
+        BasecaseMultiply(a, la, b, lb, out);
+        return true;
+    }
+    ScratchArena& arena = ThreadScratchArena();
+    ScratchArena::Scope scope(arena);
+    if (lb < kernels.transformFrom)
+        return KaratsubaMultiply(a, la, b, lb, out, arena);
+    return NttMultiply(a, la, b, lb, out, arena);
+}
+
+void ReleaseMultiplyScratch() noexcept {
+    ThreadScratchArena().Release();
+    ReleaseNttTwiddles();
+}
+
+}  // namespace bignum

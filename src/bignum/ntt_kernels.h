@@ -1,0 +1,61 @@
+#pragma once
+// The transform kernels: a portable set and, on x86, an AVX2 set chosen at run time.
+//
+// A kernel set is self-consistent, not interchangeable with another: its forward transform
+// leaves the points in an order of its own, which only its own products understand. Lengths are
+// powers of two from kNttMinLength up to 2^kNttMaxLog2Length.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bignum/limb_multiply.h"
+#include "bignum/ntt_crt.h"
+#include "bignum/ntt_prime.h"
+#include "bignum/ntt_twiddles.h"
+
+namespace bignum {
+
+inline constexpr std::size_t kNttMinLength = 64;
+
+struct NttKernels {
+    const char* name;
+
+    // By the shorter operand's length in limbs: below basecaseBelow the quadratic product is
+    // fastest, from transformFrom products through this set; Karatsuba in between
+    // (multiply_thresholds.h).
+    std::size_t basecaseBelow;
+    std::size_t transformFrom;
+
+    // a[0, n) becomes the transform of the limbs x[0, count) (count <= n) reduced mod q.p and
+    // padded with zeros.
+    void (*forwardFromLimbs)(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                             const NttPrime& q, const NttTwiddles& tw);
+
+    // out = the cyclic product of the limbs x[0, count) (reduced and padded like above) with
+    // the transform `other` (made by forwardFromLimbs), or with themselves when other is
+    // nullptr: transform, pointwise product and inverse transform in one pass over the data,
+    // so that each block is multiplied and taken back while it is in cache. Residues are left
+    // for toDigits. work: n words of scratch, which may be out; other may be out, not work.
+    void (*multiplyFromLimbs)(std::uint32_t* out, std::uint32_t* work, const std::uint32_t* other,
+                              std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
+                              const NttTwiddles& tw);
+
+    // The residues mod kNttPrimes[0, 1, 2] of each coefficient, each below 4p (as the
+    // products leave them, or sums of two of them reduced below 2p), become its base 10^9
+    // digits (ntt_crt.h), in place. count is a multiple of 8.
+    void (*toDigits)(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count);
+
+    // AddDigits (ntt_crt.h) without its carry argument.
+    void (*addDigits)(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
+                      const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count);
+};
+
+const NttKernels& ScalarNttKernels() noexcept;
+
+// nullptr when this build has no AVX2 kernels.
+const NttKernels* Avx2NttKernels() noexcept;
+
+// The fastest set this processor runs.
+const NttKernels& BestNttKernels() noexcept;
+
+}  // namespace bignum

@@ -1,0 +1,263 @@
+#include "bignum/ntt_multiply.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "bignum/ntt_crt.h"
+#include "bignum/ntt_twiddles.h"
+
+namespace bignum {
+
+namespace {
+
+// How one product (lb <= 2^(maxLog2 - 1), la >= lb) is laid onto transforms:
+// - whole: one transform of 2^log2Length >= la + lb - 1 points;
+// - pieces: the long side cut into pieces of pieceLength limbs, each multiplied at 2^log2Length
+//   points against the short side's transform, made once;
+// - wrapped: a cyclic product at 2^log2Length points, shorter than the product by h limbs,
+//   so that its top h coefficients wrap onto its bottom; those come from a separate product
+//   of the operands' top h limbs at 2^log2Top points and are taken off again. This pays when
+//   a product just passes a power of two.
+struct Plan {
+    enum Kind { kWhole, kPieces, kWrapped } kind;
+    int log2Length;
+    std::size_t pieceLength;  // kPieces
+    int log2Top;              // kWrapped
+};
+
+int CeilLog2(std::size_t x) {
+    int k = 0;
+    while ((std::size_t{1} << k) < x)
+        ++k;
+    return k;
+}
+
+double TransformCost(int log2) {
+    return double(std::size_t{1} << log2) * double(log2);
+}
+
+// The plan with the fewest transform points times levels. A product through one transform
+// length costs three transforms (two for a square).
+Plan ChoosePlan(std::size_t la, std::size_t lb, bool square, int maxLog2) {
+    const int minLog2 = CeilLog2(kNttMinLength);
+    const std::size_t count = la + lb - 1;
+    const double perProduct = square ? 2.0 : 3.0;
+    int lowest = CeilLog2(lb + 1);
+    if (lowest < minLog2)
+        lowest = minLog2;
+    int highest = CeilLog2(count);
+    if (highest < minLog2)
+        highest = minLog2;
+    if (highest > maxLog2)
+        highest = maxLog2;
+    Plan best{Plan::kWhole, highest, la, 0};
+    double bestCost = -1;
+    for (int k = lowest; k <= highest; ++k) {
+        const std::size_t n = std::size_t{1} << k;
+        const std::size_t piece = n - lb + 1;
+        const std::size_t pieces = (la + piece - 1) / piece;
+        const double transforms = pieces == 1 ? perProduct : 1.0 + 2.0 * double(pieces);
+        const double cost = transforms * TransformCost(k);
+        if (bestCost < 0 || cost < bestCost) {
+            bestCost = cost;
+            best = pieces == 1 ? Plan{Plan::kWhole, k, la, 0} : Plan{Plan::kPieces, k, piece, 0};
+        }
+        // Wrapped at n: both operands fit n, the product overflows it by h < n.
+        if (la <= n && count > n && count - n < n) {
+            const std::size_t h = count - n;
+            int top = CeilLog2(2 * h - 1);
+            if (top < minLog2)
+                top = minLog2;
+            if (top > k)
+                continue;
+            const double wrapped = perProduct * (TransformCost(k) + TransformCost(top));
+            if (wrapped < bestCost) {
+                bestCost = wrapped;
+                best = Plan{Plan::kWrapped, k, la, top};
+            }
+        }
+    }
+    return best;
+}
+
+// a[i] += b[i] for residues below 4p as the kernels leave them, the sums again below 4p.
+void AddResidues(std::uint32_t* a, const std::uint32_t* b, std::size_t count, std::uint32_t p) {
+    const std::uint32_t p2 = 2 * p;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t x = a[i] >= p2 ? a[i] - p2 : a[i];
+        const std::uint32_t y = b[i] >= p2 ? b[i] - p2 : b[i];
+        a[i] = x + y;
+    }
+}
+
+// a[i] -= b[i] for residues below 4p, the differences again below 4p.
+void SubtractResidues(std::uint32_t* a, const std::uint32_t* b, std::size_t count,
+                      std::uint32_t p) {
+    const std::uint32_t p2 = 2 * p;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t x = a[i] >= p2 ? a[i] - p2 : a[i];
+        const std::uint32_t y = b[i] >= p2 ? b[i] - p2 : b[i];
+        a[i] = x - y + p2;
+    }
+}
+
+class PieceMultiplier {
+  public:
+    PieceMultiplier(ScratchArena& arena, const NttKernels& kernels) : arena_(arena), k_(kernels) {}
+
+    // acc += a * b * 10^(9 offset), with lb <= 2^(maxLog2 - 1) and la >= lb.
+    bool Run(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, bool square, int maxLog2,
+             LimbAccumulator& acc, std::size_t offset) {
+        const Plan plan = ChoosePlan(la, lb, square, maxLog2);
+        const std::size_t n = std::size_t{1} << plan.log2Length;
+        const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
+        if (!EnsureNttTwiddles(n > m ? n : m))
+            return false;
+        ScratchArena::Scope scope(arena_);
+        std::uint32_t* residues[kNttPrimeCount];
+        for (auto& r : residues) {
+            r = arena_.Allocate<std::uint32_t>(n + m);
+            if (r == nullptr)
+                return false;
+        }
+        NttTwiddles tw[kNttPrimeCount];
+        for (int i = 0; i < kNttPrimeCount; ++i)
+            tw[i] = GetNttTwiddles(i);
+
+        if (plan.kind != Plan::kPieces) {
+            std::uint32_t* work = nullptr;
+            if (!square && (work = arena_.Allocate<std::uint32_t>(n)) == nullptr)
+                return false;
+            const std::size_t count = la + lb - 1;
+            for (int i = 0; i < kNttPrimeCount; ++i) {
+                CyclicProduct(residues[i], work, n, a, la, b, lb, square, i, tw[i]);
+                if (plan.kind == Plan::kWrapped) {
+                    // The top h coefficients of the product are the top h of the product of
+                    // the operands' top h limbs (2h - 1 coefficients, exact at m points).
+                    const std::size_t h = count - n;
+                    std::uint32_t* top = residues[i] + n;
+                    CyclicProduct(top, work, m, a + la - h, h, b + lb - h, h, square, i, tw[i]);
+                    std::memmove(top, top + h - 1, h * sizeof(std::uint32_t));
+                    SubtractResidues(residues[i], top, h, kNttPrimes[i].p);
+                }
+            }
+            AddProduct(residues, n + m, count, acc, offset);
+            return true;
+        }
+
+        std::uint32_t* shortSide[kNttPrimeCount];
+        for (int i = 0; i < kNttPrimeCount; ++i) {
+            shortSide[i] = arena_.Allocate<std::uint32_t>(n);
+            if (shortSide[i] == nullptr)
+                return false;
+            k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
+        }
+        // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
+        // residues (each sum is still a partial sum of one coefficient of the whole product,
+        // so within the bound) and turned into limbs once, with the next piece.
+        const std::size_t overlap = lb - 1;
+        std::uint32_t* tail[kNttPrimeCount];
+        for (auto& t : tail) {
+            t = arena_.Allocate<std::uint32_t>(overlap);
+            if (t == nullptr)
+                return false;
+        }
+        for (std::size_t start = 0; start < la; start += plan.pieceLength) {
+            const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
+            const bool last = start + len == la;
+            for (int i = 0; i < kNttPrimeCount; ++i) {
+                k_.multiplyFromLimbs(residues[i], residues[i], shortSide[i], n, a + start, len,
+                                     kNttPrimes[i], tw[i]);
+                if (start != 0)
+                    AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
+                if (!last)
+                    std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
+            }
+            AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start);
+        }
+        return true;
+    }
+
+  private:
+    // out[0, n) = the cyclic product of a and b (both at most n limbs) mod prime `i`.
+    void CyclicProduct(std::uint32_t* out, std::uint32_t* work, std::size_t n, const Limb* a,
+                       std::size_t la, const Limb* b, std::size_t lb, bool square, int i,
+                       const NttTwiddles& tw) {
+        const NttPrime& q = kNttPrimes[i];
+        if (square) {
+            k_.multiplyFromLimbs(out, out, nullptr, n, a, la, q, tw);
+        } else {
+            k_.forwardFromLimbs(out, n, a, la, q, tw);
+            k_.multiplyFromLimbs(out, work, out, n, b, lb, q, tw);
+        }
+    }
+
+    // The product whose `count` coefficients have residues[][0, count) (arrays of `size`
+    // entries, size a multiple of 8), added into acc at offset.
+    void AddProduct(std::uint32_t* const* residues, std::size_t size, std::size_t count,
+                    LimbAccumulator& acc, std::size_t offset) {
+        const std::size_t rounded = (count + 7) & ~std::size_t{7};
+        k_.toDigits(residues[0], residues[1], residues[2], rounded < size ? rounded : size);
+        k_.addDigits(acc, offset, residues[0], residues[1], residues[2], count);
+    }
+
+    ScratchArena& arena_;
+    const NttKernels& k_;
+};
+
+int ClampLog2(int maxLog2Length) {
+    if (maxLog2Length > kNttMaxLog2Length)
+        return kNttMaxLog2Length;
+    return maxLog2Length < 7 ? 7 : maxLog2Length;  // a slice of the short side must leave room
+}
+
+}  // namespace
+
+NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
+    if (la < lb)
+        std::swap(la, lb);
+    const int maxLog2 = ClampLog2(maxLog2Length);
+    if (lb > (std::size_t{1} << maxLog2) / 2)
+        return NttLayout::kSlices;
+    switch (ChoosePlan(la, lb, square, maxLog2).kind) {
+        case Plan::kWhole:
+            return NttLayout::kWhole;
+        case Plan::kPieces:
+            return NttLayout::kPieces;
+        case Plan::kWrapped:
+            break;
+    }
+    return NttLayout::kWrapped;
+}
+
+bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
+                 ScratchArena& arena, const NttOptions& options) {
+    if (la < lb) {
+        std::swap(a, b);
+        std::swap(la, lb);
+    }
+    const bool square = a == b && la == lb;
+    const int maxLog2 = ClampLog2(options.maxLog2Length);
+    const std::size_t maxLength = std::size_t{1} << maxLog2;
+    PieceMultiplier pieces(arena, options.kernels ? *options.kernels : BestNttKernels());
+    LimbAccumulator acc{out, la + lb, 0};
+    if (lb <= maxLength / 2) {
+        if (!pieces.Run(a, la, b, lb, square, maxLog2, acc, 0))
+            return false;
+    } else {
+        // Past the transform's reach: the short side, too, is cut into slices, each of which
+        // multiplies the whole long side piece by piece.
+        const std::size_t slice = maxLength / 4;
+        for (std::size_t start = 0; start < lb; start += slice) {
+            const std::size_t len = lb - start < slice ? lb - start : slice;
+            if (!pieces.Run(a, la, b + start, len, false, maxLog2, acc, start))
+                return false;
+        }
+    }
+    for (std::size_t i = acc.written; i < acc.length; ++i)
+        out[i] = 0;
+    return true;
+}
+
+}  // namespace bignum

@@ -1,0 +1,31 @@
+#pragma once
+// Products by number-theoretic transform: three primes, one limb per point, reconstruction by
+// the Chinese remainder theorem (ntt_crt.h).
+
+#include <cstddef>
+
+#include "bignum/limb_multiply.h"
+#include "bignum/ntt_kernels.h"
+#include "bignum/ntt_prime.h"
+#include "bignum/scratch_arena.h"
+
+namespace bignum {
+
+struct NttOptions {
+    // Transforms never exceed 2^maxLog2Length points. Operands whose product is longer are
+    // cut into pieces; tests lower the limit to reach that path with small operands.
+    int maxLog2Length = kNttMaxLog2Length;
+    const NttKernels* kernels = nullptr;  // nullptr: BestNttKernels()
+};
+
+// How NttMultiply lays a product onto transforms (see ntt_multiply.cpp): one transform, the
+// long side in pieces, a cyclic product with its wrapped top taken off, or (past the
+// transform's reach) the short side in slices. For tests that must reach each of them.
+enum class NttLayout { kWhole, kPieces, kWrapped, kSlices };
+NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length);
+
+// Same contract as MultiplyLimbs; working memory comes from `arena`.
+bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
+                 ScratchArena& arena, const NttOptions& options = {});
+
+}  // namespace bignum

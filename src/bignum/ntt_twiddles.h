@@ -1,0 +1,38 @@
+#pragma once
+// Twiddle factors of the transforms, per prime.
+//
+// Level `len` of a transform (butterflies between points len apart) uses w^j for j < len,
+// where w is a primitive 2*len-th root of unity; the table holds them at [len, 2 len), so one
+// table of n entries serves every transform of length up to n, and a longer table extends a
+// shorter one without changing it. Next to each factor w sits its Shoup quotient
+// floor(w 2^32 / p), which turns x * w mod p into two multiplications without a division.
+// The inverse transforms read the same tables backwards: w^-j = -w^(len - j).
+//
+// The tables are kept for the thread's lifetime (at 2^23 points, 200 MB for the three
+// primes) until released.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bignum {
+
+struct NttTwiddles {
+    const std::uint32_t* w;      // [len + j] = w_{2 len}^j, in [0, p)
+    const std::uint32_t* shoup;  // [len + j] = floor(w_{2 len}^j 2^32 / p)
+};
+
+// Entries past 2 len of the longest level that may be read (and ignored) by vector loads.
+inline constexpr std::size_t kNttTwiddlePadding = 8;
+
+// Makes the tables cover transforms of length n (a power of two, at most 2^kNttMaxLog2Length)
+// for all three primes. False when memory ran out; the tables held before stay usable.
+bool EnsureNttTwiddles(std::size_t n) noexcept;
+
+// Valid after EnsureNttTwiddles, until ReleaseNttTwiddles.
+NttTwiddles GetNttTwiddles(int prime) noexcept;
+
+void ReleaseNttTwiddles() noexcept;
+
+std::size_t NttTwiddleBytes() noexcept;
+
+}  // namespace bignum

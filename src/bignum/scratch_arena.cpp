@@ -1,0 +1,138 @@
+#include "bignum/scratch_arena.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace bignum {
+
+namespace {
+
+constexpr std::size_t kAlignment = 64;
+constexpr std::size_t kMinBlockBytes = std::size_t{1} << 20;
+
+std::size_t RoundUp(std::size_t bytes) {
+    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
+}
+
+}  // namespace
+
+ScratchArena::~ScratchArena() {
+    FreeBlocksFrom(0);
+}
+
+ScratchArena::Scope::Scope(ScratchArena& arena) noexcept
+    : arena_(arena), block_(arena.current_), used_(arena.used_), live_(arena.live_) {
+    ++arena_.depth_;
+}
+
+ScratchArena::Scope::~Scope() {
+    arena_.current_ = block_;
+    arena_.used_ = used_;
+    arena_.live_ = live_;
+    if (--arena_.depth_ == 0)
+        arena_.EndOutermostScope();
+}
+
+void* ScratchArena::Allocate(std::size_t bytes) noexcept {
+    if (bytes > kMaxBytes)
+        return nullptr;
+    bytes = RoundUp(bytes == 0 ? 1 : bytes);
+    if (current_ >= 0 && blocks_[current_].capacity - used_ >= bytes) {
+        void* p = blocks_[current_].base + used_;
+        used_ += bytes;
+        Count(bytes);
+        return p;
+    }
+    const int next = current_ + 1;
+    if (next >= kMaxBlocks)
+        return nullptr;
+    if (next < count_ && blocks_[next].capacity < bytes)
+        FreeBlocksFrom(next);
+    if (next >= count_) {
+        // Each new block is at least as large as all before it together, so a call that
+        // outgrows the arena needs few blocks, and the next call gets one block of the size
+        // this one needed (see EndOutermostScope).
+        std::size_t total = 0;
+        for (int i = 0; i < count_; ++i)
+            total += blocks_[i].capacity;
+        std::size_t capacity = bytes;
+        if (capacity < total)
+            capacity = total;
+        if (capacity < wanted_)
+            capacity = wanted_;
+        if (capacity < kMinBlockBytes)
+            capacity = kMinBlockBytes;
+        const std::size_t room = total < limit_ ? limit_ - total : 0;
+        if (bytes > room)
+            return nullptr;
+        if (capacity > room)
+            capacity = room;
+        void* raw = std::malloc(capacity + kAlignment);
+        if (raw == nullptr && capacity > bytes) {
+            capacity = bytes;
+            raw = std::malloc(capacity + kAlignment);
+        }
+        if (raw == nullptr)
+            return nullptr;
+        const auto address = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (address + kAlignment - 1) & ~std::uintptr_t{kAlignment - 1};
+        blocks_[next] = Block{raw, reinterpret_cast<unsigned char*>(aligned), capacity};
+        count_ = next + 1;
+    }
+    current_ = next;
+    used_ = bytes;
+    Count(bytes);
+    return blocks_[next].base;
+}
+
+void ScratchArena::Release() noexcept {
+    if (depth_ != 0)
+        return;
+    FreeBlocksFrom(0);
+    wanted_ = 0;
+}
+
+std::size_t ScratchArena::RetainedBytes() const noexcept {
+    std::size_t total = 0;
+    for (int i = 0; i < count_; ++i)
+        total += blocks_[i].capacity;
+    return total;
+}
+
+void ScratchArena::Count(std::size_t bytes) noexcept {
+    live_ += bytes;
+    if (live_ > peak_)
+        peak_ = live_;
+}
+
+void ScratchArena::FreeBlocksFrom(int first) noexcept {
+    for (int i = first; i < count_; ++i) {
+        std::free(blocks_[i].raw);
+        blocks_[i] = Block{};
+    }
+    if (count_ > first)
+        count_ = first;
+}
+
+void ScratchArena::EndOutermostScope() noexcept {
+    current_ = -1;
+    used_ = 0;
+    const std::size_t total = RetainedBytes();
+    if (total > kRetainBytes) {
+        FreeBlocksFrom(0);
+        wanted_ = 0;
+    } else if (count_ > 1) {
+        // Several blocks mean the last call outgrew the first one; one block of the size it
+        // needed at its peak serves the next such call without chaining.
+        FreeBlocksFrom(0);
+        wanted_ = peak_;
+    }
+    peak_ = 0;
+}
+
+ScratchArena& ThreadScratchArena() noexcept {
+    thread_local ScratchArena arena;
+    return arena;
+}
+
+}  // namespace bignum

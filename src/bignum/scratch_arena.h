@@ -1,0 +1,88 @@
+#pragma once
+// Working memory for the multiplication kernels.
+//
+// A product of two 10^6-limb numbers needs some 40 MB of temporaries. Taken fresh from the
+// system on every call, that memory is page-faulted in 4 KiB at a time, which costs about as
+// much as the arithmetic itself. The arena keeps the blocks it was given between calls and
+// hands them out again, last in first out. What it keeps is bounded (kRetainBytes); beyond
+// that the blocks go back to the system when the outermost call ends, and Release() gives
+// everything back on request.
+
+#include <cstddef>
+
+namespace bignum {
+
+class ScratchArena {
+  public:
+    // Blocks larger than this, in total, are not kept once the outermost scope closes.
+    static constexpr std::size_t kRetainBytes = std::size_t{512} << 20;
+
+    ScratchArena() = default;
+    ScratchArena(const ScratchArena&) = delete;
+    ScratchArena& operator=(const ScratchArena&) = delete;
+    ~ScratchArena();
+
+    // Everything allocated inside a scope is given back to the arena when the scope ends.
+    class Scope {
+      public:
+        explicit Scope(ScratchArena& arena) noexcept;
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        ScratchArena& arena_;
+        int block_;
+        std::size_t used_;
+        std::size_t live_;
+    };
+
+    // 64-byte aligned room for `bytes` bytes (uninitialised), or nullptr when the system has
+    // no more memory. Valid until the innermost enclosing Scope ends.
+    void* Allocate(std::size_t bytes) noexcept;
+
+    template <typename T>
+    T* Allocate(std::size_t count) noexcept {
+        if (count > kMaxBytes / sizeof(T))
+            return nullptr;
+        return static_cast<T*>(Allocate(count * sizeof(T)));
+    }
+
+    // Gives every block back to the system. Only between calls (no Scope open).
+    void Release() noexcept;
+
+    std::size_t RetainedBytes() const noexcept;
+
+    // Caps the bytes the arena may hold; allocations that would pass the cap fail. Lets tests
+    // reach the out-of-memory paths of the products.
+    void SetCapacityLimit(std::size_t bytes) noexcept { limit_ = bytes; }
+
+  private:
+    static constexpr int kMaxBlocks = 48;
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 46;
+
+    struct Block {
+        void* raw = nullptr;            // as returned by malloc
+        unsigned char* base = nullptr;  // 64-byte aligned start
+        std::size_t capacity = 0;
+    };
+
+    void Count(std::size_t bytes) noexcept;
+    void FreeBlocksFrom(int first) noexcept;
+    void EndOutermostScope() noexcept;
+
+    Block blocks_[kMaxBlocks];
+    int count_ = 0;           // blocks held
+    int current_ = -1;        // block being carved, -1 before the first allocation of a scope
+    std::size_t used_ = 0;    // bytes carved from blocks_[current_]
+    int depth_ = 0;           // open scopes
+    std::size_t live_ = 0;    // bytes handed out and not yet given back
+    std::size_t peak_ = 0;    // most of live_ since the outermost scope opened
+    std::size_t wanted_ = 0;  // size of one block that would have held the last call's needs
+    std::size_t limit_ = ~std::size_t{0};
+};
+
+// The arena of the calling thread, used by MultiplyLimbs.
+ScratchArena& ThreadScratchArena() noexcept;
+
+}  // namespace bignum

@@ -1,0 +1,143 @@
+// n! through blocks of factors and the balanced accumulator, against the plain sequential
+// product and against GMP.
+
+#include "bignum/factorial_limbs.h"
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <memory>
+#include <string>
+
+#include "bignum/block_product.h"
+#include "bignum/product_accumulator.h"
+#include "bignum/scratch_arena.h"
+#include "limb_test_support.h"
+
+namespace {
+
+using bignum::Limb;
+using limbtest::Limbs;
+
+// first * ... * last, one factor at a time through the reference product.
+Limbs SequentialProduct(std::uint64_t first, std::uint64_t last) {
+    Limbs product = {1};
+    for (std::uint64_t f = first; f <= last; ++f) {
+        const Limbs factor = {static_cast<Limb>(f % bignum::kLimbBase),
+                              static_cast<Limb>(f / bignum::kLimbBase)};
+        product = limbtest::SchoolbookProduct(product, factor);
+        while (product.size() > 1 && product.back() == 0)
+            product.pop_back();
+    }
+    return product;
+}
+
+TEST(BlockProduct, EqualsTheSequentialProduct) {
+    const std::pair<std::uint32_t, std::uint32_t> ranges[] = {
+        {1, 1},
+        {5, 5},
+        {1, 25},
+        {76, 100},
+        {999'999'990, 1'000'000'014},      // factors on both sides of the base
+        {4'294'967'271u, 4'294'967'295u},  // the 25 largest 32-bit factors
+        {1'000'000'000, 1'000'000'000}};
+    for (const auto& [first, last] : ranges) {
+        Limbs block = {123};
+        ASSERT_TRUE(bignum::BlockProduct(first, last, block));
+        EXPECT_EQ(block, SequentialProduct(first, last)) << first << ".." << last;
+    }
+}
+
+TEST(ProductAccumulator, HoldsOneEntryPerBitOfTheCountAndFinishesToTheProduct) {
+    for (unsigned count : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 31u, 32u, 33u, 100u}) {
+        bignum::ProductAccumulator product;
+        for (unsigned f = 1; f <= count; ++f) {
+            // Factors of a few limbs each, so that the merges reach the fast products.
+            ASSERT_TRUE(product.Push(SequentialProduct(f * 1000, f * 1000 + 40)));
+        }
+        EXPECT_EQ(product.PendingCount(), static_cast<std::size_t>(std::popcount(count)));
+        Limbs result;
+        ASSERT_TRUE(product.Finish(result));
+        Limbs expected = {1};
+        for (unsigned f = 1; f <= count; ++f) {
+            expected =
+                limbtest::SchoolbookProduct(expected, SequentialProduct(f * 1000, f * 1000 + 40));
+            while (expected.size() > 1 && expected.back() == 0)
+                expected.pop_back();
+        }
+        EXPECT_EQ(result, expected) << count << " factors";
+        EXPECT_EQ(product.PendingCount(), 0u);
+    }
+}
+
+TEST(ProductAccumulator, ReportsFalseWhenMemoryRunsOutAndCanStartAgain) {
+    bignum::ScratchArena& arena = bignum::ThreadScratchArena();
+    bignum::ReleaseMultiplyScratch();
+    std::mt19937_64 rng(11);
+    const Limbs big = limbtest::RandomLimbs(rng, 2000);
+    bignum::ProductAccumulator product;
+    arena.SetCapacityLimit(0);
+    ASSERT_TRUE(product.Push(big));
+    EXPECT_FALSE(product.Push(big));  // the merge needs working memory
+    EXPECT_FALSE(product.Push({3}));
+    Limbs result = {9};
+    EXPECT_FALSE(product.Finish(result));
+    arena.SetCapacityLimit(~std::size_t{0});
+    ASSERT_TRUE(product.Push(big));
+    ASSERT_TRUE(product.Push(big));
+    ASSERT_TRUE(product.Finish(result));
+    Limbs square = limbtest::SchoolbookProduct(big, big);
+    while (square.size() > 1 && square.back() == 0)
+        square.pop_back();
+    EXPECT_EQ(result, square);
+}
+
+// Around every block and merge boundary: 100 ... 130 (the engine's blocks start above 100),
+// and 25 * 2^k +- 1, where the binary counter carries through all its entries.
+TEST(FactorialLimbs, EqualsTheSequentialProductAtBlockAndMergeBoundaries) {
+    std::vector<std::uint32_t> ns = {0, 1, 2, 24, 25, 26, 49, 50, 51};
+    for (std::uint32_t n = 100; n <= 130; ++n)
+        ns.push_back(n);
+    for (std::uint32_t k = 1; k <= 7; ++k)
+        for (std::uint32_t n : {25 * (1u << k) - 1, 25 * (1u << k), 25 * (1u << k) + 1})
+            ns.push_back(n);
+    Limbs sequential = {1};
+    std::uint32_t at = 0;
+    for (std::uint32_t n : ns) {
+        if (n < at) {
+            sequential = {1};
+            at = 0;
+        }
+        const Limbs more = SequentialProduct(at + 1, n);
+        sequential = limbtest::SchoolbookProduct(sequential, more);
+        while (sequential.size() > 1 && sequential.back() == 0)
+            sequential.pop_back();
+        at = n;
+        EXPECT_EQ(bignum::FactorialLimbs(n), sequential) << n << "!";
+    }
+}
+
+std::string GmpFactorial(unsigned long n) {
+    mpz_t f;
+    mpz_init(f);
+    mpz_fac_ui(f, n);
+    std::unique_ptr<char, void (*)(void*)> text(mpz_get_str(nullptr, 10, f), std::free);
+    mpz_clear(f);
+    return text.get();
+}
+
+TEST(FactorialLimbs, AgreesWithGmpForLargerN) {
+    std::vector<std::uint32_t> ns = {3838, 54'321};
+    if (!limbtest::kSanitized)
+        ns.push_back(250'000);
+    for (std::uint32_t n : ns) {
+        const Limbs limbs = bignum::FactorialLimbs(n);
+        ASSERT_FALSE(limbs.empty());
+        EXPECT_NE(limbs.back(), 0u);
+        EXPECT_EQ(limbtest::ToDecimal(limbs), GmpFactorial(n)) << n << "!";
+    }
+    EXPECT_EQ(limbtest::ToDecimal(bignum::FactorialLimbs(3838)).size(), 12092u);
+}
+
+}  // namespace
