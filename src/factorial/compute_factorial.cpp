@@ -1,9 +1,14 @@
 #include "factorial/compute_factorial.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/factorial_cache.h"
 #include "app/window_names.h"
+#include "bignum/block_product.h"
+#include "bignum/factorial_limbs.h"
+#include "bignum/product_accumulator.h"
 #include "factorial/factorial_size.h"
 #include "runtime/events.h"
 #include "runtime/platform.h"
@@ -41,6 +46,9 @@ void AdvanceBar(rt::WindowRef main, int by) {
 using Status = FactorialResult::Status;
 
 // 1 * 2 * ... * n with the bar advancing, and events processed, after every 25th factor.
+// The factors of each run of 25 are multiplied together in machine words and the runs go
+// into a balanced product, so the big multiplications pair numbers of equal size; the bar
+// and the event processing see exactly the steps of one multiplication per factor.
 Status ProductWithProgress(std::int32_t n, UnlNum& product) {
     rt::WindowRef main = rt::Find(kMainWindow);
     if (!main)
@@ -48,24 +56,34 @@ Status ProductWithProgress(std::int32_t n, UnlNum& product) {
     rt::SetInt(main, kBar, rt::Prop::Position, 0);
     rt::SetInt(main, kBar, rt::Prop::Maximum, n);
     rt::SetInt(main, kBar, rt::Prop::Visible, 1);
-    product = One();
-    int step = 0;
-    for (std::int32_t i = 1; i <= n && product.HasRecord(); ++i) {
-        product = TimesFactor(product, i);
-        if (++step == kProgressStep) {
-            step = 0;
+
+    static_assert(bignum::kFactorialBlockLength == kProgressStep);
+    const auto last = static_cast<std::uint32_t>(n);
+    bignum::ProductAccumulator accumulator;
+    std::vector<bignum::Limb> block;
+    bool failed = false;
+    for (std::uint32_t first = 1; first <= last && !failed; first += kProgressStep) {
+        const std::uint32_t blockLast = std::min(last, first + kProgressStep - 1);
+        failed =
+            !bignum::BlockProduct(first, blockLast, block) || !accumulator.Push(std::move(block));
+        if (blockLast - first + 1 == kProgressStep) {
             AdvanceBar(main, kProgressStep);
             rt::ProcessEvents();
             // A closed window is never touched again, and its row is never added.
             if (!main.IsOpen() || rt::IsQuitting())
                 return Status::Abandoned;
         }
-        if (i == n)
-            break;  // n may be the largest 32-bit value
+    }
+    std::vector<bignum::Limb> limbs;
+    if (!failed && accumulator.Finish(limbs)) {
+        product = UnlNum::FromIntegerLimbs(std::move(limbs));
+    } else {
+        product = UnlNum();
+        failed = true;
     }
     AdvanceBar(main, kFinalAdvance);
     rt::SetInt(main, kBar, rt::Prop::Visible, 0);
-    return product.HasRecord() ? Status::Done : Status::Failed;
+    return failed || !product.HasRecord() ? Status::Failed : Status::Done;
 }
 
 }  // namespace

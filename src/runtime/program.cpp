@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -21,7 +20,8 @@ namespace {
 struct ProcessState {
     int argc = 0;
     char** argv = nullptr;
-    std::unique_ptr<QApplication> app;
+    // Deleted by Shutdown only: never by a static destructor, after Qt's own are gone.
+    QApplication* app = nullptr;
     EndRoutine endRoutine = nullptr;
 };
 
@@ -43,7 +43,7 @@ void Initialise() {
         state.argc = 1;
         state.argv = kDefaultArgv;
     }
-    state.app = std::make_unique<QApplication>(state.argc, state.argv);
+    state.app = new QApplication(state.argc, state.argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the registry decides when to end
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     Clock();  // the tick count starts with the program
@@ -112,7 +112,8 @@ void Shutdown() {
     // Then the runtime's own resources: windows left open by a loop ended early, the app.
     for (Window* window : OpenWindows())
         delete window;
-    State().app.reset();
+    delete State().app;
+    State().app = nullptr;
 }
 
 }  // namespace rt

@@ -141,6 +141,46 @@ TEST_F(FactorialEngineTest, ProgressSequenceOnACacheMissAndNoneOnAHit) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "events"), 200);  // all from 5000
 }
 
+// The bar as one multiplication per factor would move it: reset, then +25 and events after
+// every 25th factor, then +100 and hidden.
+std::vector<std::string> ExpectedBarWrites(int n) {
+    const std::string bar = "MainWindow.进度条1.";
+    std::vector<std::string> writes = {bar + "13=0", bar + "12=" + std::to_string(n), bar + "5=1"};
+    int position = 0;
+    for (int i = 25; i <= n; i += 25) {
+        position += 25;
+        writes.push_back(bar + "13=" + std::to_string(position));
+        writes.push_back("events");
+    }
+    writes.push_back(bar + "13=" + std::to_string(position + 100));
+    writes.push_back(bar + "5=0");
+    return writes;
+}
+
+TEST_F(FactorialEngineTest, BlocksOfFactorsKeepTheBarSequenceOfOneFactorAtATime) {
+    for (int n : {101, 125, 126, 149, 150}) {
+        zt::TheFactorialCache().lastN = 0;
+        std::vector<std::string>& trace = StartTrace();
+        const zt::FactorialResult result = zt::ComputeFactorial(n);
+        EXPECT_EQ(BarWrites(trace), ExpectedBarWrites(n)) << n;
+        EXPECT_EQ(result.value.ToText(), GmpFactorial(n)) << n;
+    }
+}
+
+TEST_F(FactorialEngineTest, TheBalancedProductIsExactAroundEveryBlockAndMergeBoundary) {
+    std::vector<int> ns;
+    for (int n = 100; n <= 130; ++n)
+        ns.push_back(n);
+    for (int k = 2; k <= 9; ++k) {
+        for (int d : {-1, 0, 1})
+            ns.push_back((25 << k) + d);  // 25 * 2^k blocks merge fully
+    }
+    for (int n : ns) {
+        zt::TheFactorialCache().lastN = 0;  // never a cache hit: always the progress path
+        EXPECT_EQ(zt::ComputeFactorial(n).value.ToText(), GmpFactorial(n)) << n;
+    }
+}
+
 TEST_F(FactorialEngineTest, ABigNCapsTheBarAtItsLimitAndFillsIt) {
     std::vector<int> keptPositions;
     rt::SetTraceSink([&](const std::string& line) {
