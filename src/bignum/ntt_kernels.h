@@ -41,8 +41,8 @@ struct NttKernels {
                               const NttTwiddles& tw);
 
     // The residues mod kNttPrimes[0, 1, 2] of each coefficient, each below 4p (as the
-    // products leave them, or sums of two of them reduced below 2p), become its base 10^9
-    // digits (ntt_crt.h), in place. count is a multiple of 8.
+    // products leave them, and as the sums and differences of ntt_multiply.cpp keep them),
+    // become its base 10^9 digits (ntt_crt.h), in place. count is a multiple of 8.
     void (*toDigits)(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count);
 
     // AddDigits (ntt_crt.h) without its carry argument.
