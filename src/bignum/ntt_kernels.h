@@ -20,10 +20,11 @@ inline constexpr std::size_t kNttMinLength = 64;
 struct NttKernels {
     const char* name;
 
-    // By the shorter operand's length in limbs: below basecaseBelow the quadratic product is
-    // fastest, from transformFrom products through this set; Karatsuba in between
-    // (multiply_thresholds.h).
+    // Which method is fastest with this set, by the lengths la >= lb (multiply_thresholds.h):
+    // the quadratic product for lb < basecaseBelow, or for la lb <= basecaseArea while lb is
+    // below kBasecaseVectorLength; else Karatsuba for lb < transformFrom; else the transform.
     std::size_t basecaseBelow;
+    std::size_t basecaseArea;
     std::size_t transformFrom;
 
     // a[0, n) becomes the transform of the limbs x[0, count) (count <= n) reduced mod q.p and

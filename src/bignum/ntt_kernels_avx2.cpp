@@ -830,9 +830,14 @@ void AddDigitsAvx2(LimbAccumulator& acc, std::size_t offset, const std::uint32_t
     AddDigits(acc, offset + k, d0 + k, d1 + k, d2 + k, count - k, carry);
 }
 
-constexpr NttKernels kAvx2Kernels = {
-    "avx2",    kAvx2NttThreshold, kAvx2NttThreshold, &ForwardFromLimbs, &MultiplyFromLimbs,
-    &ToDigits, &AddDigitsAvx2};
+constexpr NttKernels kAvx2Kernels = {"avx2",
+                                     kAvx2BasecaseBelow,
+                                     kAvx2BasecaseArea,
+                                     kAvx2NttThreshold,
+                                     &ForwardFromLimbs,
+                                     &MultiplyFromLimbs,
+                                     &ToDigits,
+                                     &AddDigitsAvx2};
 
 }  // namespace
 
