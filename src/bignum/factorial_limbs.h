@@ -8,7 +8,8 @@
 //     std::vector<bignum::Limb> block;
 //     for (std::uint64_t first = 1; first <= n; first += bignum::kFactorialBlockLength) {
 //         const std::uint64_t last = std::min<std::uint64_t>(first + 24, n);
-//         if (!bignum::BlockProduct(first, last, block) || !product.Push(std::move(block)))
+//         if (!bignum::BlockProduct(std::uint32_t(first), std::uint32_t(last), block) ||
+//             !product.Push(std::move(block)))
 //             ...;  // out of memory
 //         if (last - first == 24) ...;  // 25 more factors: advance the bar, process events
 //     }
