@@ -12,7 +12,7 @@ namespace bignum {
 // Same contract as MultiplyLimbsSchoolbook; needs no working memory.
 void BasecaseMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out);
 
-inline constexpr std::size_t kBasecaseVectorLength = 128;
+inline constexpr std::size_t kBasecaseVectorLength = 256;
 
 // The two implementations behind BasecaseMultiply for operands of at most
 // kBasecaseVectorLength limbs, for tests and benchmarks. Avx2BasecaseMultiply is nullptr

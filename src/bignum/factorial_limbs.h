@@ -1,8 +1,27 @@
 #pragma once
 // n! from the pieces the factorial engine drives step by step: the factors 1 ... n in blocks
-// of kFactorialBlockLength (BlockProduct), each block pushed onto a ProductAccumulator, and
-// Finish at the end. The engine does the same loop itself so that it can show progress and
-// process window events after each block; this function is the loop without those stops.
+// of kFactorialBlockLength (BlockProduct, block_product.h), each block pushed onto a
+// ProductAccumulator (product_accumulator.h), and Finish at the end. The engine runs the
+// same loop itself so that it can show progress and process window events after each block:
+//
+//     bignum::ProductAccumulator product;
+//     std::vector<bignum::Limb> block;
+//     for (std::uint64_t first = 1; first <= n; first += bignum::kFactorialBlockLength) {
+//         const std::uint64_t last = std::min<std::uint64_t>(first + 24, n);
+//         if (!bignum::BlockProduct(std::uint32_t(first), std::uint32_t(last), block) ||
+//             !product.Push(std::move(block)))
+//             ...;  // out of memory
+//         if (last - first == 24) ...;  // 25 more factors: advance the bar, process events
+//     }
+//     std::vector<bignum::Limb> limbs;  // n!, least significant limb first
+//     if (!product.Finish(limbs))
+//         ...;  // out of memory
+//
+// A step is one block product plus the merges it sets off, so the stretches without events
+// are single Push calls and Finish. At n = 10^7 on the development machine the longest Push
+// (the block that completes 2^18 blocks and merges all the way up) took 0.6 to 0.85 s, Finish
+// about 0.6 s, the largest single product 0.35 to 0.6 s. After a huge n the caller may give
+// the multiplication's working memory back with ReleaseMultiplyScratch (limb_multiply.h).
 
 #include <cstdint>
 #include <vector>
@@ -13,8 +32,8 @@ namespace bignum {
 
 inline constexpr std::uint32_t kFactorialBlockLength = 25;
 
-// n! as limbs, least significant first, no high zero limbs (0! = 1). Empty when memory ran
-// out.
+// n! as limbs, least significant first, no high zero limbs (0! = 1): the loop above without
+// its stops. Empty when memory ran out.
 std::vector<Limb> FactorialLimbs(std::uint32_t n) noexcept;
 
 }  // namespace bignum

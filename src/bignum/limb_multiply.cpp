@@ -19,7 +19,8 @@ bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
         std::swap(la, lb);
     }
     const NttKernels& kernels = BestNttKernels();
-    if (lb < kernels.basecaseBelow) {
+    if (lb < kernels.basecaseBelow ||
+        (lb < kBasecaseVectorLength && la <= kernels.basecaseArea / lb)) {
         BasecaseMultiply(a, la, b, lb, out);
         return true;
     }

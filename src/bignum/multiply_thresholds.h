@@ -1,7 +1,7 @@
 #pragma once
-// Where MultiplyLimbs changes method, by the length of the shorter operand in limbs. Tuned
-// with bench_multiply (tune_*) on an AMD EPYC (Zen 4); the kernel set in use carries its pair
-// (NttKernels::basecaseBelow, NttKernels::transformFrom).
+// Where MultiplyLimbs changes method, by the operands' lengths in limbs. Tuned with
+// bench_multiply (tune_*) on an AMD EPYC (Zen 4); the kernel set in use carries its values
+// (NttKernels::basecaseBelow, basecaseArea, transformFrom).
 
 #include <cstddef>
 
@@ -12,8 +12,11 @@ namespace bignum {
 inline constexpr std::size_t kKaratsubaThreshold = 64;
 inline constexpr std::size_t kScalarNttThreshold = 1536;
 
-// With AVX2 the quadratic product (vectorised up to 128 limbs) and the transform meet at 128
-// limbs, before Karatsuba would gain on either: it has no range of its own there.
-inline constexpr std::size_t kAvx2NttThreshold = 128;
+// With AVX2 the vectorised quadratic product beats the transform while the shorter side is
+// below 96 limbs, or while the product is small (la * lb up to 2^16, shorter side below the
+// vector product's 256); the transform takes everything else. Karatsuba has no range there.
+inline constexpr std::size_t kAvx2BasecaseBelow = 96;
+inline constexpr std::size_t kAvx2BasecaseArea = std::size_t{1} << 16;
+inline constexpr std::size_t kAvx2NttThreshold = kAvx2BasecaseBelow;
 
 }  // namespace bignum

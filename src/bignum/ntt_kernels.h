@@ -20,10 +20,11 @@ inline constexpr std::size_t kNttMinLength = 64;
 struct NttKernels {
     const char* name;
 
-    // By the shorter operand's length in limbs: below basecaseBelow the quadratic product is
-    // fastest, from transformFrom products through this set; Karatsuba in between
-    // (multiply_thresholds.h).
+    // Which method is fastest with this set, by the lengths la >= lb (multiply_thresholds.h):
+    // the quadratic product for lb < basecaseBelow, or for la lb <= basecaseArea while lb is
+    // below kBasecaseVectorLength; else Karatsuba for lb < transformFrom; else the transform.
     std::size_t basecaseBelow;
+    std::size_t basecaseArea;
     std::size_t transformFrom;
 
     // a[0, n) becomes the transform of the limbs x[0, count) (count <= n) reduced mod q.p and
@@ -41,8 +42,8 @@ struct NttKernels {
                               const NttTwiddles& tw);
 
     // The residues mod kNttPrimes[0, 1, 2] of each coefficient, each below 4p (as the
-    // products leave them, or sums of two of them reduced below 2p), become its base 10^9
-    // digits (ntt_crt.h), in place. count is a multiple of 8.
+    // products leave them, and as the sums and differences of ntt_multiply.cpp keep them),
+    // become its base 10^9 digits (ntt_crt.h), in place. count is a multiple of 8.
     void (*toDigits)(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count);
 
     // AddDigits (ntt_crt.h) without its carry argument.

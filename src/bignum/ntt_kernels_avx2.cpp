@@ -244,7 +244,9 @@ ZT_INLINE Context MakeContext(const NttPrime& q, const NttTwiddles& tw) {
 }
 
 // Level len over a[0, 2 len), len a multiple of 8.
-void DifLevel(std::uint32_t* a, std::size_t len, const Context& c) {
+void DifLevel(std::uint32_t* a, std::size_t len, const Context& context) {
+    // A copy the stores below cannot alias, so that its constants stay in registers.
+    const Context c = context;
     for (std::size_t j = 0; j < len; j += 8) {
         __m256i u = Load(a + j);
         __m256i v = Load(a + j + len);
@@ -254,7 +256,9 @@ void DifLevel(std::uint32_t* a, std::size_t len, const Context& c) {
     }
 }
 
-void DitLevel(std::uint32_t* a, std::size_t len, const Context& c) {
+void DitLevel(std::uint32_t* a, std::size_t len, const Context& context) {
+    // A copy the stores below cannot alias, so that its constants stay in registers.
+    const Context c = context;
     for (std::size_t j = 0; j < len; j += 8) {
         __m256i u = Load(a + j);
         __m256i v = Load(a + j + len);
@@ -265,7 +269,9 @@ void DitLevel(std::uint32_t* a, std::size_t len, const Context& c) {
 }
 
 // Levels 2q and q over a[0, 4q) in one pass.
-void DifRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+void DifRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
+    // A copy the stores below cannot alias, so that its constants stay in registers.
+    const Context c = context;
     const std::uint32_t* w = c.tw.w;
     const std::uint32_t* s = c.tw.shoup;
     if (q >= kStreamingQuarter) {
@@ -304,7 +310,9 @@ void DifRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
     }
 }
 
-void DitRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+void DitRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
+    // A copy the stores below cannot alias, so that its constants stay in registers.
+    const Context c = context;
     if (q >= kStreamingQuarter) {
         // With t = -w_4q^-j from the table: level q uses -t^2, and level 2q at j + q uses
         // -t i (i = w_4q^q).
@@ -420,7 +428,9 @@ ZT_INLINE void InverseChunk(__m256i* v, const ChunkTwiddles& t, const Mod& m) {
         Dit(v[i], v[i + 4], t.l32[i], m);
 }
 
-void ForwardChunks(std::uint32_t* a, std::size_t n, const Context& c) {
+void ForwardChunks(std::uint32_t* a, std::size_t n, const Context& context) {
+    // A copy the stores below cannot alias, so that its constants stay in registers.
+    const Context c = context;
     const ChunkTwiddles t = ForwardChunkTwiddles(c);
     for (std::size_t k = 0; k < n; k += 64) {
         __m256i v[8];
@@ -443,8 +453,9 @@ struct ProductContext {
 // Each 64-point chunk of work taken through its last six levels, multiplied by the chunk of
 // `other` (or squared), through the first six levels of the inverse, and stored in out.
 void MultiplyChunks(const std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other,
-                    std::size_t n, const ProductContext& pc) {
-    const Mod& m = pc.c.m;
+                    std::size_t n, const ProductContext& context) {
+    const ProductContext pc = context;
+    const Mod m = pc.c.m;
     const ChunkTwiddles forward = ForwardChunkTwiddles(pc.c);
     const ChunkTwiddles inverse = InverseChunkTwiddles(pc.c);
     for (std::size_t k = 0; k < n; k += 64) {
@@ -525,8 +536,9 @@ void MultiplyRec(std::uint32_t* work, std::uint32_t* out, const std::uint32_t* o
 // Reduces the limbs into a[0, n), zero padded. When they fit the lower half, the first level
 // (a copy and a twiddle, as the upper half is zero) is done on the way, and true is returned.
 bool LoadLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
-               const Context& c) {
-    const Mod& m = c.m;
+               const Context& context) {
+    const Context c = context;
+    const Mod m = c.m;
     const NttTwiddles& tw = c.tw;
     const std::size_t half = n / 2;
     const std::size_t whole = count & ~std::size_t{7};
@@ -568,8 +580,10 @@ ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count
 // the way. The upper half of the input is zero, so those levels need no loads of it, and the
 // whole array is written once instead of twice.
 void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
-                        const Context& c) {
-    const Mod& m = c.m;
+                        const Context& context) {
+    // A copy the stores below cannot alias, so that its constants stay in registers.
+    const Context c = context;
+    const Mod m = c.m;
     const std::uint32_t* w = c.tw.w;
     const std::uint32_t* s = c.tw.shoup;
     const std::size_t q = n / 4;
@@ -830,9 +844,14 @@ void AddDigitsAvx2(LimbAccumulator& acc, std::size_t offset, const std::uint32_t
     AddDigits(acc, offset + k, d0 + k, d1 + k, d2 + k, count - k, carry);
 }
 
-constexpr NttKernels kAvx2Kernels = {
-    "avx2",    kAvx2NttThreshold, kAvx2NttThreshold, &ForwardFromLimbs, &MultiplyFromLimbs,
-    &ToDigits, &AddDigitsAvx2};
+constexpr NttKernels kAvx2Kernels = {"avx2",
+                                     kAvx2BasecaseBelow,
+                                     kAvx2BasecaseArea,
+                                     kAvx2NttThreshold,
+                                     &ForwardFromLimbs,
+                                     &MultiplyFromLimbs,
+                                     &ToDigits,
+                                     &AddDigitsAvx2};
 
 }  // namespace
 

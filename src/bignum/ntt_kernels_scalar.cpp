@@ -137,9 +137,14 @@ void AddDigitsScalar(LimbAccumulator& acc, std::size_t offset, const std::uint32
     AddDigits(acc, offset, d0, d1, d2, count);
 }
 
-constexpr NttKernels kScalarKernels = {
-    "scalar",           kKaratsubaThreshold,     kScalarNttThreshold, &ForwardFromLimbs,
-    &MultiplyFromLimbs, &ResiduesToDigitsScalar, &AddDigitsScalar};
+constexpr NttKernels kScalarKernels = {"scalar",
+                                       kKaratsubaThreshold,
+                                       0,
+                                       kScalarNttThreshold,
+                                       &ForwardFromLimbs,
+                                       &MultiplyFromLimbs,
+                                       &ResiduesToDigitsScalar,
+                                       &AddDigitsScalar};
 
 }  // namespace
 

@@ -11,7 +11,6 @@
 #include "bignum/cpu_features.h"
 #include "bignum/karatsuba_multiply.h"
 #include "bignum/multiply_thresholds.h"
-#include "bignum/ntt_kernels.h"
 #include "bignum/scratch_arena.h"
 #include "limb_test_support.h"
 
@@ -43,15 +42,18 @@ std::string SizesName(const testing::TestParamInfo<Sizes>& info) {
 // balanced and not, with a long side that is not a multiple of the short one.
 std::vector<Sizes> SizesAroundThresholds() {
     std::vector<Sizes> sizes = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {40, 1}, {1000, 2}};
-    for (std::size_t t : {kKaratsubaThreshold, bignum::kBasecaseVectorLength,
-                          bignum::kAvx2NttThreshold, bignum::kScalarNttThreshold}) {
+    for (std::size_t t : {kKaratsubaThreshold, bignum::kAvx2BasecaseBelow,
+                          bignum::kBasecaseVectorLength, bignum::kScalarNttThreshold}) {
         for (std::size_t n : {t - 1, t, t + 1, 2 * t - 1, 2 * t + 1}) {
             sizes.push_back({n, n});
             sizes.push_back({n + 1, n});
             sizes.push_back({3 * n + 7, n});
         }
     }
-    sizes.push_back({20 * bignum::kAvx2NttThreshold + 3, bignum::kAvx2NttThreshold});
+    // On both sides of la lb = kAvx2BasecaseArea, and a long side far beyond the short one.
+    for (const Sizes area : {Sizes{512, 128}, Sizes{513, 128}, Sizes{682, 96}, Sizes{683, 96},
+                             Sizes{20 * 96 + 3, 96}, Sizes{20000, 40}})
+        sizes.push_back(area);
     sizes.push_back({5000, 4000});
     std::sort(sizes.begin(), sizes.end(), [](const Sizes& x, const Sizes& y) {
         return x.la != y.la ? x.la < y.la : x.lb < y.lb;
@@ -89,7 +91,7 @@ TEST_P(ProductSizes, AgreesWithSchoolbookOnMaximalLimbs) {
 }
 
 TEST_P(ProductSizes, SquaresAgreeWithSchoolbook) {
-    const std::size_t n = GetParam().la;
+    const std::size_t n = GetParam().lb;  // the short side runs through every threshold
     std::mt19937_64 rng(n);
     for (const Limbs& a : {limbtest::RandomLimbs(rng, n), Limbs(n, 999'999'999)}) {
         Limbs out(2 * n);
@@ -133,7 +135,7 @@ TEST(ProductMethods, BasecaseAndKaratsubaAgreeWithSchoolbookAtAnyLength) {
 
 TEST(ProductMethods, ZeroLimbsAndPowersOfTheBase) {
     // Zero operands, and a single 1 in a high limb, which only shifts the other operand.
-    for (std::size_t n : {kKaratsubaThreshold + 3, bignum::BestNttKernels().transformFrom + 3}) {
+    for (std::size_t n : {kKaratsubaThreshold + 3, std::size_t{300}}) {
         std::mt19937_64 rng(n);
         const Limbs a = limbtest::RandomLimbs(rng, n);
         Limbs zero(n, 0);

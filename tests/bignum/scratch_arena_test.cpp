@@ -9,7 +9,6 @@
 
 #include "bignum/limb_multiply.h"
 #include "bignum/multiply_thresholds.h"
-#include "bignum/ntt_kernels.h"
 #include "limb_test_support.h"
 
 namespace {
@@ -74,19 +73,19 @@ TEST(ScratchArena, ProductsReportFalseWhenWorkingMemoryRunsOut) {
     bignum::ReleaseMultiplyScratch();
     arena.SetCapacityLimit(0);
     std::mt19937_64 rng(5);
-    const bignum::NttKernels& kernels = bignum::BestNttKernels();
-    for (std::size_t n : {kernels.basecaseBelow, kernels.transformFrom}) {
+    // 300 and 2000 limbs take Karatsuba or the transform with either kernel set.
+    for (std::size_t n : {300, 2000}) {
         const limbtest::Limbs a = limbtest::RandomLimbs(rng, n);
         limbtest::Limbs out(2 * n);
         EXPECT_FALSE(bignum::MultiplyLimbs(a.data(), n, a.data(), n, out.data())) << n;
     }
     // The quadratic product needs no working memory.
-    const limbtest::Limbs small(kernels.basecaseBelow - 1, 999'999'999);
+    const limbtest::Limbs small(bignum::kKaratsubaThreshold - 1, 999'999'999);
     limbtest::Limbs out(2 * small.size());
     EXPECT_TRUE(
         bignum::MultiplyLimbs(small.data(), small.size(), small.data(), small.size(), out.data()));
     arena.SetCapacityLimit(~std::size_t{0});
-    const limbtest::Limbs a = limbtest::RandomLimbs(rng, kernels.transformFrom);
+    const limbtest::Limbs a = limbtest::RandomLimbs(rng, 2000);
     out.assign(2 * a.size(), 0);
     ASSERT_TRUE(bignum::MultiplyLimbs(a.data(), a.size(), a.data(), a.size(), out.data()));
     EXPECT_EQ(out, limbtest::SchoolbookProduct(a, a));
