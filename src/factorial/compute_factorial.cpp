@@ -8,6 +8,7 @@
 #include "app/window_names.h"
 #include "bignum/block_product.h"
 #include "bignum/factorial_limbs.h"
+#include "bignum/limb_multiply.h"
 #include "bignum/product_accumulator.h"
 #include "factorial/factorial_size.h"
 #include "runtime/events.h"
@@ -81,6 +82,9 @@ Status ProductWithProgress(std::int32_t n, UnlNum& product) {
         product = UnlNum();
         failed = true;
     }
+    // The transform tables of the big products can reach hundreds of MB; the rows that
+    // follow need only products by one limb.
+    bignum::ReleaseMultiplyScratch();
     AdvanceBar(main, kFinalAdvance);
     rt::SetInt(main, kBar, rt::Prop::Visible, 0);
     return failed || !product.HasRecord() ? Status::Failed : Status::Done;

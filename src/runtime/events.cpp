@@ -11,16 +11,32 @@
 #include "runtime/trace.h"
 
 namespace rt {
+namespace {
+
+int longWorkDepth = 0;
+
+struct LongWorkScope {
+    LongWorkScope() { ++longWorkDepth; }
+    ~LongWorkScope() { --longWorkDepth; }
+};
+
+}  // namespace
+
+bool InLongWork() {
+    return longWorkDepth > 0;
+}
 
 void ProcessEvents() {
     if (TraceEnabled())
         Trace("events");
+    LongWorkScope scope;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void Delay(int milliseconds) {
     if (TraceEnabled())
         Trace("delay " + std::to_string(milliseconds));
+    LongWorkScope scope;
     ClockService& clock = Clock();
     const std::int64_t start = clock.TickMs();
     while (!IsQuitting()) {

@@ -10,4 +10,7 @@ void ProcessEvents();
 // early when the program is ending.
 void Delay(int milliseconds);
 
+// True while long work is processing events through the two calls above.
+bool InLongWork();
+
 }  // namespace rt

@@ -3,10 +3,34 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 #include "runtime/qt_text.h"
 
 namespace rt {
+namespace {
+
+// Cuts a cell's text to a little more than its column can show before the style measures it
+// for eliding: a row of long numbers then costs as little to paint as a row of short ones.
+class FittedTextDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // Half the width of a digit is narrower than any character a cell holds in practice.
+        const int narrowest =
+            std::max(1, option->fontMetrics.horizontalAdvance(QLatin1Char('1')) / 2);
+        const qsizetype fits = option->rect.width() / narrowest + 2;
+        if (option->text.size() > fits)
+            option->text.truncate(fits);
+    }
+};
+
+}  // namespace
 
 ListModel::ListModel(std::span<const ColumnSpec> columns, QObject* parent)
     : QAbstractTableModel(parent) {
@@ -79,6 +103,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 ListViewControl::ListViewControl(const ControlSpec& spec, QWidget* parent)
     : QTableView(parent), model_(new ListModel(spec.columns, this)), onActivate_(spec.onEvent) {
     setModel(model_);
+    setItemDelegate(new FittedTextDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,14 +1,18 @@
 #include "runtime/window_widget.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "runtime/controls.h"
+#include "runtime/events.h"
 #include "runtime/qt_text.h"
 #include "runtime/window_registry.h"
 
@@ -88,7 +92,30 @@ bool Window::event(QEvent* event) {
         event->type() == QEvent::WindowStateChange) {
         fitOuterSize();
     }
+    if (event->type() == QEvent::UpdateRequest && !mayPaintNow())
+        return true;  // held back
     return QWidget::event(event);
+}
+
+bool Window::mayPaintNow() {
+    // Long work processes events hundreds of times a second, and each time a list or a label
+    // has changed; painting all of that would cost far more than the work. While it runs the
+    // window is painted at most every kRepaintIntervalMs: what is left dirty is painted by
+    // one request posted for when the interval is over. Input is never held back, and an
+    // idle program paints at once.
+    if (!InLongWork() || !sincePaint_.isValid() || sincePaint_.elapsed() >= kRepaintIntervalMs) {
+        sincePaint_.start();
+        return true;
+    }
+    if (!repaintPending_) {
+        repaintPending_ = true;
+        QTimer::singleShot(kRepaintIntervalMs - sincePaint_.elapsed(), this, [this] {
+            repaintPending_ = false;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+        });
+    }
+    return false;
 }
 
 void Window::closeEvent(QCloseEvent* event) {

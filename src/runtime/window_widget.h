@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -45,13 +46,19 @@ class Window : public QWidget {
 
   private:
     void fitOuterSize();
+    bool mayPaintNow();  // false when an update request may be served now
+
+    static constexpr int kRepaintIntervalMs = 33;  // while long work runs: 30 times a second
 
     const WindowSpec& spec_;
     QPointer<Window> owner_;
     std::vector<QPointer<Window>> owned_;
     std::vector<Control> controls_;
     QPixmap background_;
+    QPixmap stretched_;  // background_ at the window's size
     bool closed_ = false;
+    QElapsedTimer sincePaint_;
+    bool repaintPending_ = false;
 };
 
 }  // namespace rt

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -261,6 +262,40 @@ TEST_F(ControlsTest, DelayWaitsOnTheRuntimeClockWhileEventsRun) {
     rt::Delay(2000);
     EXPECT_TRUE(ranDuringDelay);
     EXPECT_EQ(clock.ticks - before, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+class PaintCounter : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(ControlsTest, LongWorkRepaintsAtMostEveryIntervalAndPaintsTheLastStateAfter) {
+    QWidget* label = rt::WidgetOf(w, "标签1");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rt::WidgetOf(w, "")));
+    PaintCounter counter;
+    label->installEventFilter(&counter);
+    // Work that changes the label and processes events a thousand times in a few ms.
+    QElapsedTimer took;
+    took.start();
+    for (int i = 1; i <= 1000; ++i) {
+        rt::SetText(w, "标签1", Prop::Text, std::to_string(i));
+        rt::ProcessEvents();
+    }
+    const qint64 elapsed = took.elapsed();
+    EXPECT_LE(counter.paints, 2 + elapsed / 33) << elapsed << " ms";
+    // Once the work is over, what it left is painted.
+    const int before = counter.paints;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 5000));
+    label->removeEventFilter(&counter);
 }
 
 }  // namespace
