@@ -72,5 +72,7 @@ void Gmp(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Ours)->Name("table_0_10000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Program)->Name("table_0_10000/program")->Unit(benchmark::kMillisecond);
+// The program path gets its own pair, so that its line reads against GMP as well.
+BENCHMARK(Program)->Name("table_0_10000_program/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Gmp)->Name("table_0_10000_program/gmp")->Unit(benchmark::kMillisecond);
 BENCHMARK(Gmp)->Name("table_0_10000/gmp")->Unit(benchmark::kMillisecond);
