@@ -97,8 +97,7 @@ void Gmp(benchmark::State& state, std::uint32_t n) {
     mpz_clear(f);
     text.resize(std::strlen(text.c_str()));
     const std::string& ours = OurText(n);
-    if (!ours.empty() && ours != text)
-        state.SkipWithError("the two sides wrote different texts");
+    if (!ours.empty() && ours != text) state.SkipWithError("the two sides wrote different texts");
 }
 
 BENCHMARK_CAPTURE(Ours, 1e5, 100'000)->Name("fact_1e5/ours")->Unit(benchmark::kMillisecond);

@@ -29,8 +29,7 @@ const Row& RowOf(unsigned long n) {
 // Shows the pending window state and paints the whole window once.
 void PaintNow(rt::WindowRef window) {
     rt::ProcessEvents();
-    if (QWidget* widget = rt::WidgetOf(window, ""))
-        widget->repaint();
+    if (QWidget* widget = rt::WidgetOf(window, "")) widget->repaint();
 }
 
 void OpenResult(benchmark::State& state, unsigned long n) {
@@ -72,8 +71,7 @@ std::string DetailText(const Row& row, std::size_t lineLength) {
         value = row.value;
     } else {
         for (std::size_t i = 0; i < row.value.size(); i += lineLength) {
-            if (i > 0)
-                value += "\r\n";
+            if (i > 0) value += "\r\n";
             value.append(row.value, i, lineLength);
         }
     }

@@ -58,8 +58,7 @@ void Gmp(benchmark::State& state) {
         std::string text;
         std::size_t digits = 0;
         for (int n = 0; n <= kLast; ++n) {
-            if (n > 1)
-                mpz_mul_ui(product, product, static_cast<unsigned long>(n));
+            if (n > 1) mpz_mul_ui(product, product, static_cast<unsigned long>(n));
             text.resize(mpz_sizeinbase(product, 10) + 2);
             mpz_get_str(text.data(), 10, product);
             digits += std::char_traits<char>::length(text.data());

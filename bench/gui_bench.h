@@ -75,8 +75,7 @@ inline std::vector<Row> FactorialRows(unsigned long first, unsigned long last) {
     mpz_init(f);
     mpz_fac_ui(f, first);
     for (unsigned long n = first; n <= last; ++n) {
-        if (n > first)
-            mpz_mul_ui(f, f, n);
+        if (n > first) mpz_mul_ui(f, f, n);
         rows.push_back(MakeRow(n, f));
     }
     mpz_clear(f);
@@ -88,8 +87,7 @@ inline constexpr const char* kList = "超级列表框1";
 // The main window, open, holding exactly these rows.
 inline rt::WindowRef MainWindowWithRows(const std::vector<Row>& rows) {
     rt::WindowRef main = rt::Find(zt::kMainWindow);
-    if (!main)
-        main = rt::Load(zt::MainWindowSpec());
+    if (!main) main = rt::Load(zt::MainWindowSpec());
     rt::ListDeleteAllRows(main, kList);
     for (const Row& row : rows) {
         const int r = rt::ListInsertRow(main, kList, -1, row.n);
@@ -111,8 +109,7 @@ inline void EndGuiBenchmark() {
 
 // Closes the window and lets Qt delete it, so that the next iteration starts afresh.
 inline void CloseNow(rt::WindowRef window) {
-    if (QWidget* widget = rt::WidgetOf(window, ""))
-        widget->close();
+    if (QWidget* widget = rt::WidgetOf(window, "")) widget->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }

@@ -16,16 +16,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
             const std::string name = run.benchmark_name();
             const auto slash = name.find('/');
-            if (slash == std::string::npos)
-                continue;
+            if (slash == std::string::npos) continue;
             std::string side = name.substr(slash + 1);
             const auto nextSlash = side.find('/');
-            if (nextSlash != std::string::npos)
-                side.resize(nextSlash);
+            if (nextSlash != std::string::npos) side.resize(nextSlash);
             seconds_[name.substr(0, slash)][side] = run.GetAdjustedRealTime();
         }
     }
@@ -33,11 +30,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void PrintRatios() const {
         for (const auto& [name, sides] : seconds_) {
             const auto ours = sides.find("ours");
-            if (ours == sides.end())
-                continue;
+            if (ours == sides.end()) continue;
             for (const auto& [peer, time] : sides) {
-                if (peer == "ours" || time <= 0)
-                    continue;
+                if (peer == "ours" || time <= 0) continue;
                 const char* suffix = peer == "gmp" ? "" : peer.c_str();
                 std::printf("ratio %s%s%s %.4f\n", name.c_str(), *suffix ? "_vs_" : "", suffix,
                             ours->second / time);
@@ -54,8 +49,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

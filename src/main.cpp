@@ -1,4 +1,6 @@
 #include "app/program_start.h"
 #include "runtime/program.h"
 
-int main(int argc, char** argv) { return rt::RunProgram(argc, argv, zt::ProgramStart); }
+int main(int argc, char** argv) {
+    return rt::RunProgram(argc, argv, zt::ProgramStart);
+}

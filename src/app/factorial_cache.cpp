@@ -12,8 +12,7 @@ FactorialCache* cache = nullptr;
 
 void InitFactorialCache() {
     // The record itself is memory the program cannot run without.
-    if (!cache)
-        cache = rt::NewOrDie<FactorialCache>();
+    if (!cache) cache = rt::NewOrDie<FactorialCache>();
 }
 
 void ReleaseFactorialCache() {
@@ -22,8 +21,7 @@ void ReleaseFactorialCache() {
 }
 
 FactorialCache& TheFactorialCache() {
-    if (!cache)
-        InitFactorialCache();
+    if (!cache) InitFactorialCache();
     return *cache;
 }
 

@@ -31,8 +31,7 @@ void RowWise(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb*
             for (std::size_t j = 0; j < la; ++j)
                 row[j] += a[j] * bi;
         }
-        if (i1 == lb)
-            break;
+        if (i1 == lb) break;
         // Columns below i1 get no more products: they become limbs. The ones above are cut
         // back to a limb plus the quotient of the column below, without a carry chain.
         for (; done < i1; ++done) {

@@ -13,15 +13,12 @@ bool CpuHasAvx2() noexcept {
 #elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
     int info[4];
     __cpuid(info, 0);
-    if (info[0] < 7)
-        return false;
+    if (info[0] < 7) return false;
     __cpuid(info, 1);
     const bool osSavesYmm = (info[2] & (1 << 27)) != 0;  // OSXSAVE
     const bool avx = (info[2] & (1 << 28)) != 0;
-    if (!osSavesYmm || !avx)
-        return false;
-    if ((_xgetbv(0) & 6) != 6)
-        return false;  // XMM and YMM state enabled by the system
+    if (!osSavesYmm || !avx) return false;
+    if ((_xgetbv(0) & 6) != 6) return false;  // XMM and YMM state enabled by the system
     __cpuidex(info, 7, 0);
     return (info[1] & (1 << 5)) != 0;
 #else

@@ -20,15 +20,12 @@ Limb GroupValue(const char* digits, std::size_t count) {
 
 DecimalTextShape ValidateDecimalText(std::string_view text) noexcept {
     DecimalTextShape shape;
-    if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX))
-        return shape;
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT32_MAX)) return shape;
     const bool negative = text[0] == '-';
     if (negative) {
-        if (text.size() < 2 || !IsDigit(text[1]))
-            return shape;
+        if (text.size() < 2 || !IsDigit(text[1])) return shape;
         // Only "-0.<digits>" may follow a minus with a zero.
-        if (text[1] == '0' && (text.size() < 4 || text[2] != '.'))
-            return shape;
+        if (text[1] == '0' && (text.size() < 4 || text[2] != '.')) return shape;
     } else if (!IsDigit(text[0])) {
         return shape;
     }
@@ -36,8 +33,7 @@ DecimalTextShape ValidateDecimalText(std::string_view text) noexcept {
     for (std::size_t k = negative ? 1 : 0; k < text.size(); ++k) {
         const char c = text[k];
         if (c == '.') {
-            if (point >= 0)
-                return shape;
+            if (point >= 0) return shape;
             point = static_cast<std::int32_t>(k);
         } else if (!IsDigit(c)) {
             return shape;
@@ -51,8 +47,7 @@ DecimalTextShape ValidateDecimalText(std::string_view text) noexcept {
 
 UnlNumRecord* FromDecimalText(std::string_view text) noexcept {
     const DecimalTextShape shape = ValidateDecimalText(text);
-    if (shape.kind == DecimalTextKind::kInvalid)
-        return nullptr;
+    if (shape.kind == DecimalTextKind::kInvalid) return nullptr;
     const bool negative = text[0] == '-';
     const std::size_t intBegin = negative ? 1 : 0;
     const std::size_t intEnd =
@@ -65,8 +60,7 @@ UnlNumRecord* FromDecimalText(std::string_view text) noexcept {
 
     UnlNumRecord* record =
         NewRecord(static_cast<std::int64_t>(intLimbs), static_cast<std::int64_t>(fracLimbs));
-    if (record == nullptr)
-        return nullptr;
+    if (record == nullptr) return nullptr;
 
     // Integer groups are cut from the right; the leftmost may be short.
     bool allZero = true;

@@ -43,11 +43,9 @@ void WriteNineDigits(char* out, Limb limb) {
 
 std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     const std::int32_t length = detail::TextLength(record_);
-    if (length == 0 || out.size() < static_cast<std::size_t>(length))
-        return 0;
+    if (length == 0 || out.size() < static_cast<std::size_t>(length)) return 0;
     char* next = out.data();
-    if (record_->negative == 1)
-        *next++ = '-';
+    if (record_->negative == 1) *next++ = '-';
 
     const Limb* intLimbs = record_->intLimbs.data;
     const std::int32_t intCount = record_->intLimbCount;
@@ -63,8 +61,7 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     }
 
     const std::int32_t fracCount = record_->fracLimbCount;
-    if (fracCount == 0)
-        return static_cast<std::size_t>(next - out.data());
+    if (fracCount == 0) return static_cast<std::size_t>(next - out.data());
     *next++ = '.';
     for (std::int32_t k = 0; k < fracCount; ++k) {
         WriteNineDigits(next, record_->fracLimbs.data[k]);
@@ -74,16 +71,14 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     // follows it.
     while (next[-1] == '0')
         --next;
-    if (next[-1] == '.')
-        --next;
+    if (next[-1] == '.') --next;
     return static_cast<std::size_t>(next - out.data());
 }
 
 std::string UnlNum::ToText() const noexcept {
     std::string text;
     const std::size_t length = TextLength();
-    if (length == 0 || !detail::AllocationPermitted())
-        return text;
+    if (length == 0 || !detail::AllocationPermitted()) return text;
     try {
         text.resize(length);
     } catch (const std::bad_alloc&) {

@@ -19,8 +19,7 @@ std::vector<Limb> FactorialLimbs(std::uint32_t n) noexcept {
             return {};
     }
     std::vector<Limb> result;
-    if (!product.Finish(result))
-        return {};
+    if (!product.Finish(result)) return {};
     return result;
 }
 

@@ -25,15 +25,13 @@ detail::UnlNumRecord* FromDouble(double value) {
     char text[64];
     const auto written =
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, 13);
-    if (written.ec != std::errc())
-        return nullptr;
+    if (written.ec != std::errc()) return nullptr;
     // Exponent forms, "inf" and "nan" are refused by the validation.
     return detail::FromDecimalText(std::string_view(text, written.ptr - text));
 }
 
 detail::UnlNumRecord* FromMachineValue(const MachineValue& v) {
-    if (!IsNumericKind(v.kind))
-        return nullptr;
+    if (!IsNumericKind(v.kind)) return nullptr;
     switch (v.kind) {
         case kKindByte:
             return detail::FromInteger(static_cast<std::int32_t>(v.value.u8));
@@ -57,8 +55,7 @@ detail::UnlNumRecord* FromMachineValue(const MachineValue& v) {
 bool UnlNum::ImportValue(const MachineValue& v) noexcept {
     detail::ReleaseRecord(record_);
     record_ = FromMachineValue(v);
-    if (record_ != nullptr)
-        return true;
+    if (record_ != nullptr) return true;
     record_ = detail::MakeZeroRecord();
     return false;
 }

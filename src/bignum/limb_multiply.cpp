@@ -26,8 +26,7 @@ bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
     }
     ScratchArena& arena = ThreadScratchArena();
     ScratchArena::Scope scope(arena);
-    if (lb < kernels.transformFrom)
-        return KaratsubaMultiply(a, la, b, lb, out, arena);
+    if (lb < kernels.transformFrom) return KaratsubaMultiply(a, la, b, lb, out, arena);
     return NttMultiply(a, la, b, lb, out, arena);
 }
 

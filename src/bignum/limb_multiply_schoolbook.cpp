@@ -8,8 +8,7 @@ void MultiplyLimbsSchoolbook(const Limb* a, std::size_t la, const Limb* b, std::
         out[k] = 0;
     for (std::size_t i = 0; i < lb; ++i) {
         const std::uint64_t bi = b[i];
-        if (bi == 0)
-            continue;
+        if (bi == 0) continue;
         std::uint64_t carry = 0;
         for (std::size_t j = 0; j < la; ++j) {
             // out < 10^9, a*b <= (10^9-1)^2, carry < 10^9: the sum stays below 2^64.

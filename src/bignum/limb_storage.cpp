@@ -16,8 +16,7 @@ std::atomic<std::int64_t> live{0};
 
 bool HookPermits() noexcept {
     std::int64_t left = allowance.load(std::memory_order_relaxed);
-    if (left < 0)
-        return true;
+    if (left < 0) return true;
     if (left > 0) {
         allowance.store(left - 1, std::memory_order_relaxed);
         return true;
@@ -30,14 +29,12 @@ bool HookPermits() noexcept {
 }
 
 void* Track(void* block) noexcept {
-    if (block != nullptr)
-        live.fetch_add(1, std::memory_order_relaxed);
+    if (block != nullptr) live.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
 void Untrack(void* block) noexcept {
-    if (block != nullptr)
-        live.fetch_sub(1, std::memory_order_relaxed);
+    if (block != nullptr) live.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -45,16 +42,13 @@ void Untrack(void* block) noexcept {
 namespace detail {
 
 Limb* AllocateLimbs(std::size_t count) noexcept {
-    if (!HookPermits())
-        return nullptr;
+    if (!HookPermits()) return nullptr;
     return static_cast<Limb*>(Track(std::malloc(count * sizeof(Limb))));
 }
 
 Limb* ReallocateLimbs(Limb* limbs, std::size_t count) noexcept {
-    if (!HookPermits())
-        return nullptr;
-    if (limbs == nullptr)
-        return static_cast<Limb*>(Track(std::malloc(count * sizeof(Limb))));
+    if (!HookPermits()) return nullptr;
+    if (limbs == nullptr) return static_cast<Limb*>(Track(std::malloc(count * sizeof(Limb))));
     return static_cast<Limb*>(std::realloc(limbs, count * sizeof(Limb)));
 }
 
@@ -64,8 +58,7 @@ void FreeLimbs(Limb* limbs) noexcept {
 }
 
 void* AllocateBlock(std::size_t bytes) noexcept {
-    if (!HookPermits())
-        return nullptr;
+    if (!HookPermits()) return nullptr;
     return Track(std::malloc(bytes));
 }
 

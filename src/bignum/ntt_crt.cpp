@@ -15,8 +15,7 @@ std::uint32_t ShoupMulMod(std::uint32_t x, std::uint32_t c, std::uint32_t shoup,
 
 // x mod p for x below 4p.
 std::uint32_t BelowP(std::uint32_t x, std::uint32_t p) {
-    if (x >= 2 * p)
-        x -= 2 * p;
+    if (x >= 2 * p) x -= 2 * p;
     return x >= p ? x - p : x;
 }
 
@@ -64,8 +63,7 @@ void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0
     std::size_t pos = offset;
     for (std::size_t k = 0; k < count; ++k, ++pos) {
         std::uint64_t s = d0[k] + due;
-        if (pos < overlapEnd)
-            s += out[pos];
+        if (pos < overlapEnd) s += out[pos];
         const std::uint64_t up =
             std::uint64_t{s >= kLimbBase} + (s >= 2ull * kLimbBase) + (s >= 3ull * kLimbBase);
         out[pos] = static_cast<Limb>(s - up * kLimbBase);
@@ -80,8 +78,7 @@ void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0
         rest = s / kLimbBase;
         ++pos;
     }
-    if (pos > acc.written)
-        acc.written = pos;
+    if (pos > acc.written) acc.written = pos;
 }
 
 }  // namespace bignum

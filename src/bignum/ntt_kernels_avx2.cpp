@@ -143,12 +143,9 @@ ZT_INLINE __m256i ReduceLimbs(__m256i x, const Mod& m) {
 }
 
 ZT_INLINE std::uint32_t ReduceLimbScalar(std::uint32_t x, std::uint32_t p) {
-    if (x >= 4 * p)
-        x -= 4 * p;
-    if (x >= 2 * p)
-        x -= 2 * p;
-    if (x >= p)
-        x -= p;
+    if (x >= 4 * p) x -= 4 * p;
+    if (x >= 2 * p) x -= 2 * p;
+    if (x >= p) x -= p;
     return x;
 }
 
@@ -500,8 +497,7 @@ void InverseLeafLevels(std::uint32_t* a, std::size_t n, const Context& c) {
     for (; 4 * len <= n; len *= 4)
         for (std::size_t s = 0; s < n; s += 4 * len)
             DitRadix4(a + s, len, c);
-    if (len < n)
-        DitLevel(a, len, c);
+    if (len < n) DitLevel(a, len, c);
 }
 
 void Forward(std::uint32_t* a, std::size_t n, const Context& c) {
@@ -567,10 +563,8 @@ bool LoadLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count
 
 // Eight reduced limbs from x[j], zeros at and beyond count.
 ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count, const Mod& m) {
-    if (j + 8 <= count)
-        return ReduceLimbs(Load(x + j), m);
-    if (j >= count)
-        return _mm256_setzero_si256();
+    if (j + 8 <= count) return ReduceLimbs(Load(x + j), m);
+    if (j >= count) return _mm256_setzero_si256();
     const __m256i inside = _mm256_cmpgt_epi32(Broadcast(static_cast<std::uint32_t>(count - j)),
                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     return ReduceLimbs(_mm256_maskload_epi32(reinterpret_cast<const int*>(x + j), inside), m);
@@ -834,8 +828,7 @@ void AddDigitsAvx2(LimbAccumulator& acc, std::size_t offset, const std::uint32_t
         prevD2 = x2;
         prevQ = q;
     }
-    if (offset + k > acc.written)
-        acc.written = offset + k;
+    if (offset + k > acc.written) acc.written = offset + k;
     DigitCarry carry;
     if (k != 0) {
         carry.due = std::uint64_t{extra} + Lane(prevQ, 7) + Lane(prevD1, 7) + Lane(prevD2, 6);

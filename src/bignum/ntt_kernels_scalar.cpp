@@ -35,12 +35,9 @@ inline std::uint32_t ShoupMul(std::uint32_t x, std::uint32_t w, std::uint32_t sh
 
 // Limbs are below 10^9 < 8p for each of the primes, and 4p < 2^32.
 inline std::uint32_t ReduceLimb(Limb x, std::uint32_t p) {
-    if (x >= 4 * p)
-        x -= 4 * p;
-    if (x >= 2 * p)
-        x -= 2 * p;
-    if (x >= p)
-        x -= p;
+    if (x >= 4 * p) x -= 4 * p;
+    if (x >= 2 * p) x -= 2 * p;
+    if (x >= p) x -= p;
     return x;
 }
 

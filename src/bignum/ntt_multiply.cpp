@@ -44,13 +44,10 @@ Plan ChoosePlan(std::size_t la, std::size_t lb, bool square, int maxLog2) {
     const std::size_t count = la + lb - 1;
     const double perProduct = square ? 2.0 : 3.0;
     int lowest = CeilLog2(lb + 1);
-    if (lowest < minLog2)
-        lowest = minLog2;
+    if (lowest < minLog2) lowest = minLog2;
     int highest = CeilLog2(count);
-    if (highest < minLog2)
-        highest = minLog2;
-    if (highest > maxLog2)
-        highest = maxLog2;
+    if (highest < minLog2) highest = minLog2;
+    if (highest > maxLog2) highest = maxLog2;
     Plan best{Plan::kWhole, highest, la, 0};
     double bestCost = -1;
     for (int k = lowest; k <= highest; ++k) {
@@ -67,10 +64,8 @@ Plan ChoosePlan(std::size_t la, std::size_t lb, bool square, int maxLog2) {
         if (la <= n && count > n && count - n < n) {
             const std::size_t h = count - n;
             int top = CeilLog2(2 * h - 1);
-            if (top < minLog2)
-                top = minLog2;
-            if (top > k)
-                continue;
+            if (top < minLog2) top = minLog2;
+            if (top > k) continue;
             const double wrapped = perProduct * (TransformCost(k) + TransformCost(top));
             if (wrapped < bestCost) {
                 bestCost = wrapped;
@@ -112,14 +107,12 @@ class PieceMultiplier {
         const Plan plan = ChoosePlan(la, lb, square, maxLog2);
         const std::size_t n = std::size_t{1} << plan.log2Length;
         const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
-        if (!EnsureNttTwiddles(n > m ? n : m))
-            return false;
+        if (!EnsureNttTwiddles(n > m ? n : m)) return false;
         ScratchArena::Scope scope(arena_);
         std::uint32_t* residues[kNttPrimeCount];
         for (auto& r : residues) {
             r = arena_.Allocate<std::uint32_t>(n + m);
-            if (r == nullptr)
-                return false;
+            if (r == nullptr) return false;
         }
         NttTwiddles tw[kNttPrimeCount];
         for (int i = 0; i < kNttPrimeCount; ++i)
@@ -127,8 +120,7 @@ class PieceMultiplier {
 
         if (plan.kind != Plan::kPieces) {
             std::uint32_t* work = nullptr;
-            if (!square && (work = arena_.Allocate<std::uint32_t>(n)) == nullptr)
-                return false;
+            if (!square && (work = arena_.Allocate<std::uint32_t>(n)) == nullptr) return false;
             const std::size_t count = la + lb - 1;
             for (int i = 0; i < kNttPrimeCount; ++i) {
                 CyclicProduct(residues[i], work, n, a, la, b, lb, square, i, tw[i]);
@@ -149,8 +141,7 @@ class PieceMultiplier {
         std::uint32_t* shortSide[kNttPrimeCount];
         for (int i = 0; i < kNttPrimeCount; ++i) {
             shortSide[i] = arena_.Allocate<std::uint32_t>(n);
-            if (shortSide[i] == nullptr)
-                return false;
+            if (shortSide[i] == nullptr) return false;
             k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
         }
         // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
@@ -160,8 +151,7 @@ class PieceMultiplier {
         std::uint32_t* tail[kNttPrimeCount];
         for (auto& t : tail) {
             t = arena_.Allocate<std::uint32_t>(overlap);
-            if (t == nullptr)
-                return false;
+            if (t == nullptr) return false;
         }
         for (std::size_t start = 0; start < la; start += plan.pieceLength) {
             const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
@@ -169,10 +159,8 @@ class PieceMultiplier {
             for (int i = 0; i < kNttPrimeCount; ++i) {
                 k_.multiplyFromLimbs(residues[i], residues[i], shortSide[i], n, a + start, len,
                                      kNttPrimes[i], tw[i]);
-                if (start != 0)
-                    AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
-                if (!last)
-                    std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
+                if (start != 0) AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
+                if (!last) std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
             }
             AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start);
         }
@@ -207,19 +195,16 @@ class PieceMultiplier {
 };
 
 int ClampLog2(int maxLog2Length) {
-    if (maxLog2Length > kNttMaxLog2Length)
-        return kNttMaxLog2Length;
+    if (maxLog2Length > kNttMaxLog2Length) return kNttMaxLog2Length;
     return maxLog2Length < 7 ? 7 : maxLog2Length;  // a slice of the short side must leave room
 }
 
 }  // namespace
 
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
-    if (la < lb)
-        std::swap(la, lb);
+    if (la < lb) std::swap(la, lb);
     const int maxLog2 = ClampLog2(maxLog2Length);
-    if (lb > (std::size_t{1} << maxLog2) / 2)
-        return NttLayout::kSlices;
+    if (lb > (std::size_t{1} << maxLog2) / 2) return NttLayout::kSlices;
     switch (ChoosePlan(la, lb, square, maxLog2).kind) {
         case Plan::kWhole:
             return NttLayout::kWhole;
@@ -243,16 +228,14 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     PieceMultiplier pieces(arena, options.kernels ? *options.kernels : BestNttKernels());
     LimbAccumulator acc{out, la + lb, 0};
     if (lb <= maxLength / 2) {
-        if (!pieces.Run(a, la, b, lb, square, maxLog2, acc, 0))
-            return false;
+        if (!pieces.Run(a, la, b, lb, square, maxLog2, acc, 0)) return false;
     } else {
         // Past the transform's reach: the short side, too, is cut into slices, each of which
         // multiplies the whole long side piece by piece.
         const std::size_t slice = maxLength / 4;
         for (std::size_t start = 0; start < lb; start += slice) {
             const std::size_t len = lb - start < slice ? lb - start : slice;
-            if (!pieces.Run(a, la, b + start, len, false, maxLog2, acc, start))
-                return false;
+            if (!pieces.Run(a, la, b + start, len, false, maxLog2, acc, start)) return false;
         }
     }
     for (std::size_t i = acc.written; i < acc.length; ++i)

@@ -32,8 +32,7 @@ constexpr std::uint32_t MulMod(std::uint32_t a, std::uint32_t b, std::uint32_t p
 constexpr std::uint32_t PowMod(std::uint32_t base, std::uint64_t exponent, std::uint32_t p) {
     std::uint32_t result = 1 % p;
     while (exponent != 0) {
-        if (exponent & 1)
-            result = MulMod(result, base, p);
+        if (exponent & 1) result = MulMod(result, base, p);
         base = MulMod(base, base, p);
         exponent >>= 1;
     }

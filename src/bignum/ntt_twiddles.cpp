@@ -82,16 +82,14 @@ void FillLevels(std::uint32_t* w, std::uint32_t* shoup, std::size_t from, std::s
 
 bool EnsureNttTwiddles(std::size_t n) noexcept {
     Tables& t = ThreadTables();
-    if (n <= t.length)
-        return true;
+    if (n <= t.length) return true;
     const std::size_t entries = n + kNttTwiddlePadding;
     // realloc keeps the levels already made (and may grow the block in place); a failure
     // midway leaves every table at least as long as before, so the old length stays valid.
     for (int k = 0; k < kNttPrimeCount; ++k) {
         for (std::uint32_t** table : {&t.w[k], &t.shoup[k]}) {
             void* grown = std::realloc(*table, entries * sizeof(std::uint32_t));
-            if (grown == nullptr)
-                return false;
+            if (grown == nullptr) return false;
             *table = static_cast<std::uint32_t*>(grown);
         }
     }

@@ -11,8 +11,7 @@ namespace {
 template <typename A, typename B, typename Result>
 bool Product(const A& a, const B& b, Result& result) {
     result.resize(a.size() + b.size());
-    if (!MultiplyLimbs(a.data(), a.size(), b.data(), b.size(), result.data()))
-        return false;
+    if (!MultiplyLimbs(a.data(), a.size(), b.data(), b.size(), result.data())) return false;
     while (result.size() > 1 && result.back() == 0)
         result.pop_back();
     return true;
@@ -21,10 +20,8 @@ bool Product(const A& a, const B& b, Result& result) {
 }  // namespace
 
 bool ProductAccumulator::Push(std::vector<Limb> factor) noexcept {
-    if (failed_)
-        return false;
-    if (factor.empty())
-        factor.assign(1, 0);  // not expected; an empty magnitude reads as 0
+    if (failed_) return false;
+    if (factor.empty()) factor.assign(1, 0);  // not expected; an empty magnitude reads as 0
     try {
         stack_.push_back(Entry{Buffer(factor.begin(), factor.end()), 0});
         while (stack_.size() >= 2 && stack_[stack_.size() - 2].rank == stack_.back().rank) {
@@ -56,8 +53,7 @@ bool ProductAccumulator::FoldAll(std::vector<Limb>& product) noexcept {
         // The top is the smallest entry: folding downwards keeps each product's operands
         // as close in length as the leftovers allow.
         while (stack_.size() >= 3) {
-            if (!MergeTopTwo(stack_[stack_.size() - 2].rank))
-                return false;
+            if (!MergeTopTwo(stack_[stack_.size() - 2].rank)) return false;
         }
         if (stack_.size() == 1) {
             product.assign(stack_[0].limbs.begin(), stack_[0].limbs.end());
@@ -73,8 +69,7 @@ bool ProductAccumulator::MergeTopTwo(unsigned rank) noexcept {
     try {
         Buffer merged;
         const std::size_t n = stack_.size();
-        if (!Product(stack_[n - 2].limbs, stack_[n - 1].limbs, merged))
-            return false;
+        if (!Product(stack_[n - 2].limbs, stack_[n - 1].limbs, merged)) return false;
         stack_.pop_back();
         stack_.back() = Entry{std::move(merged), rank};
         return true;

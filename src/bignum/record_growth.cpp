@@ -6,19 +6,15 @@
 namespace bignum::detail {
 
 bool AppendIntLimb(UnlNumRecord& record) noexcept {
-    if (record.valid != kValidRecord)
-        return false;
+    if (record.valid != kValidRecord) return false;
     LimbArray& chain = record.intLimbs;
-    if (chain.size + record.fracLimbs.size >= kMaxLimbs)
-        return false;
+    if (chain.size + record.fracLimbs.size >= kMaxLimbs) return false;
     if (chain.size == chain.capacity) {
         // Doubling keeps a run of appends linear overall.
         std::int64_t wanted = chain.capacity < 4 ? 4 : 2 * std::int64_t{chain.capacity};
-        if (wanted > kMaxLimbs)
-            wanted = kMaxLimbs;
+        if (wanted > kMaxLimbs) wanted = kMaxLimbs;
         Limb* grown = ReallocateLimbs(chain.data, static_cast<std::size_t>(wanted));
-        if (grown == nullptr)
-            return false;
+        if (grown == nullptr) return false;
         chain.data = grown;
         chain.capacity = static_cast<std::int32_t>(wanted);
     }
@@ -35,8 +31,7 @@ bool AddAtLimb(UnlNumRecord& record, std::int32_t position, std::uint64_t amount
         const std::uint64_t carry = sum / kLimbBase;
         record.intLimbs.data[position] = static_cast<Limb>(sum % kLimbBase);
         if (position == record.intLimbs.size - 1) {
-            if (!AppendIntLimb(record))
-                return false;
+            if (!AppendIntLimb(record)) return false;
         }
         ++position;
         sum = record.intLimbs.data[position] + carry;

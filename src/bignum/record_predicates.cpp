@@ -3,16 +3,13 @@
 namespace bignum::detail {
 
 bool IsZero(const UnlNumRecord* record) noexcept {
-    if (record == nullptr || record->intLimbs.size == 0)
-        return false;
+    if (record == nullptr || record->intLimbs.size == 0) return false;
     // From the top down: most numbers show a non-zero limb at once.
     for (std::int32_t k = record->intLimbs.size; k-- > 0;) {
-        if (record->intLimbs.data[k] != 0)
-            return false;
+        if (record->intLimbs.data[k] != 0) return false;
     }
     for (std::int32_t k = 0; k < record->fracLimbs.size; ++k) {
-        if (record->fracLimbs.data[k] != 0)
-            return false;
+        if (record->fracLimbs.data[k] != 0) return false;
     }
     return true;
 }
@@ -22,8 +19,7 @@ bool IsOne(const UnlNumRecord* record) noexcept {
         return false;
     }
     for (std::int32_t k = 0; k < record->fracLimbs.size; ++k) {
-        if (record->fracLimbs.data[k] != 0)
-            return false;
+        if (record->fracLimbs.data[k] != 0) return false;
     }
     return true;
 }

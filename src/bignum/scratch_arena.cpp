@@ -29,13 +29,11 @@ ScratchArena::Scope::~Scope() {
     arena_.current_ = block_;
     arena_.used_ = used_;
     arena_.live_ = live_;
-    if (--arena_.depth_ == 0)
-        arena_.EndOutermostScope();
+    if (--arena_.depth_ == 0) arena_.EndOutermostScope();
 }
 
 void* ScratchArena::Allocate(std::size_t bytes) noexcept {
-    if (bytes > kMaxBytes)
-        return nullptr;
+    if (bytes > kMaxBytes) return nullptr;
     bytes = RoundUp(bytes == 0 ? 1 : bytes);
     if (current_ >= 0 && blocks_[current_].capacity - used_ >= bytes) {
         void* p = blocks_[current_].base + used_;
@@ -44,10 +42,8 @@ void* ScratchArena::Allocate(std::size_t bytes) noexcept {
         return p;
     }
     const int next = current_ + 1;
-    if (next >= kMaxBlocks)
-        return nullptr;
-    if (next < count_ && blocks_[next].capacity < bytes)
-        FreeBlocksFrom(next);
+    if (next >= kMaxBlocks) return nullptr;
+    if (next < count_ && blocks_[next].capacity < bytes) FreeBlocksFrom(next);
     if (next >= count_) {
         // Each new block is at least as large as all before it together, so a call that
         // outgrows the arena needs few blocks, and the next call gets one block of the size
@@ -56,24 +52,18 @@ void* ScratchArena::Allocate(std::size_t bytes) noexcept {
         for (int i = 0; i < count_; ++i)
             total += blocks_[i].capacity;
         std::size_t capacity = bytes;
-        if (capacity < total)
-            capacity = total;
-        if (capacity < wanted_)
-            capacity = wanted_;
-        if (capacity < kMinBlockBytes)
-            capacity = kMinBlockBytes;
+        if (capacity < total) capacity = total;
+        if (capacity < wanted_) capacity = wanted_;
+        if (capacity < kMinBlockBytes) capacity = kMinBlockBytes;
         const std::size_t room = total < limit_ ? limit_ - total : 0;
-        if (bytes > room)
-            return nullptr;
-        if (capacity > room)
-            capacity = room;
+        if (bytes > room) return nullptr;
+        if (capacity > room) capacity = room;
         void* raw = std::malloc(capacity + kAlignment);
         if (raw == nullptr && capacity > bytes) {
             capacity = bytes;
             raw = std::malloc(capacity + kAlignment);
         }
-        if (raw == nullptr)
-            return nullptr;
+        if (raw == nullptr) return nullptr;
         const auto address = reinterpret_cast<std::uintptr_t>(raw);
         const std::uintptr_t aligned = (address + kAlignment - 1) & ~std::uintptr_t{kAlignment - 1};
         blocks_[next] = Block{raw, reinterpret_cast<unsigned char*>(aligned), capacity};
@@ -86,8 +76,7 @@ void* ScratchArena::Allocate(std::size_t bytes) noexcept {
 }
 
 void ScratchArena::Release() noexcept {
-    if (depth_ != 0)
-        return;
+    if (depth_ != 0) return;
     FreeBlocksFrom(0);
     wanted_ = 0;
 }
@@ -101,8 +90,7 @@ std::size_t ScratchArena::RetainedBytes() const noexcept {
 
 void ScratchArena::Count(std::size_t bytes) noexcept {
     live_ += bytes;
-    if (live_ > peak_)
-        peak_ = live_;
+    if (live_ > peak_) peak_ = live_;
 }
 
 void ScratchArena::FreeBlocksFrom(int first) noexcept {
@@ -110,8 +98,7 @@ void ScratchArena::FreeBlocksFrom(int first) noexcept {
         std::free(blocks_[i].raw);
         blocks_[i] = Block{};
     }
-    if (count_ > first)
-        count_ = first;
+    if (count_ > first) count_ = first;
 }
 
 void ScratchArena::EndOutermostScope() noexcept {

@@ -43,8 +43,7 @@ class ScratchArena {
 
     template <typename T>
     T* Allocate(std::size_t count) noexcept {
-        if (count > kMaxBytes / sizeof(T))
-            return nullptr;
+        if (count > kMaxBytes / sizeof(T)) return nullptr;
         return static_cast<T*>(Allocate(count * sizeof(T)));
     }
 

@@ -49,10 +49,8 @@ namespace {
 using Kernel = void (*)(const Limb*, std::size_t, Limb, Limb*) noexcept;
 
 Kernel BestKernel() noexcept {
-    if (Avx512KernelAvailable())
-        return MultiplyLimbsBySmallAvx512;
-    if (Avx2KernelAvailable())
-        return MultiplyLimbsBySmallAvx2;
+    if (Avx512KernelAvailable()) return MultiplyLimbsBySmallAvx512;
+    if (Avx2KernelAvailable()) return MultiplyLimbsBySmallAvx2;
     return MultiplyLimbsBySmallPortable;
 }
 

@@ -14,11 +14,9 @@ UnlNum::~UnlNum() {
 }
 
 UnlNum::UnlNum(const UnlNum& other) noexcept {
-    if (other.record_ == nullptr)
-        return;
+    if (other.record_ == nullptr) return;
     record_ = detail::CopyRecord(other.record_);
-    if (record_ == nullptr)
-        record_ = detail::MakeZeroRecord();
+    if (record_ == nullptr) record_ = detail::MakeZeroRecord();
 }
 
 UnlNum& UnlNum::operator=(const UnlNum& other) noexcept {
@@ -57,30 +55,24 @@ UnlNum UnlNum::FromIntegerLimbs(std::vector<Limb> limbs) noexcept {
     std::size_t size = limbs.size();
     while (size > 1 && limbs[size - 1] == 0)
         --size;
-    if (size == 0)
-        return UnlNum();
-    if (size > static_cast<std::size_t>(detail::kMaxLimbs))
-        return UnlNum(nullptr);
+    if (size == 0) return UnlNum();
+    if (size > static_cast<std::size_t>(detail::kMaxLimbs)) return UnlNum(nullptr);
     for (std::size_t k = 0; k < size; ++k) {
         // A limb out of range would break every later digit count.
-        if (limbs[k] >= kLimbBase)
-            return UnlNum(nullptr);
+        if (limbs[k] >= kLimbBase) return UnlNum(nullptr);
     }
     detail::UnlNumRecord* record = detail::NewRecord(static_cast<std::int64_t>(size), 0);
-    if (record != nullptr)
-        std::memcpy(record->intLimbs.data, limbs.data(), size * sizeof(Limb));
+    if (record != nullptr) std::memcpy(record->intLimbs.data, limbs.data(), size * sizeof(Limb));
     return UnlNum(record);
 }
 
 std::span<const Limb> UnlNum::IntegerLimbs() const noexcept {
-    if (record_ == nullptr)
-        return {};
+    if (record_ == nullptr) return {};
     return {record_->intLimbs.data, static_cast<std::size_t>(record_->intLimbs.size)};
 }
 
 std::span<const Limb> UnlNum::FractionLimbs() const noexcept {
-    if (record_ == nullptr || record_->fracLimbs.size == 0)
-        return {};
+    if (record_ == nullptr || record_->fracLimbs.size == 0) return {};
     return {record_->fracLimbs.data, static_cast<std::size_t>(record_->fracLimbs.size)};
 }
 

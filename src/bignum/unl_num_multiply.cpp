@@ -32,8 +32,7 @@ class FlatLimbs {
             length_ = intCount;
         } else {
             owned_ = detail::AllocateLimbs(static_cast<std::size_t>(intCount + fracCount));
-            if (owned_ == nullptr)
-                return false;
+            if (owned_ == nullptr) return false;
             for (std::int32_t k = 0; k < fracCount; ++k) {
                 owned_[k] = record.fracLimbs.data[fracCount - 1 - k];
             }
@@ -77,25 +76,21 @@ std::int32_t SignificantLength(const Limb* limbs, std::int32_t length) {
 UnlNumRecord* GeneralProduct(UnlNumRecord& a, UnlNumRecord& b) noexcept {
     FlatLimbs flatA;
     FlatLimbs flatB;
-    if (!flatA.Build(a) || !flatB.Build(b))
-        return nullptr;
+    if (!flatA.Build(a) || !flatB.Build(b)) return nullptr;
     const FlatLimbs* longer = &flatA;
     const FlatLimbs* shorter = &flatB;
-    if (flatA.length() < flatB.length())
-        std::swap(longer, shorter);
+    if (flatA.length() < flatB.length()) std::swap(longer, shorter);
 
     // Limbs below position `fraction` of the scaled product belong after the point; one
     // integer limb stays above them even when the product is smaller than 1.
     const std::int64_t fraction = std::int64_t{a.fracLimbCount} + b.fracLimbCount;
     const std::int64_t productLength = std::int64_t{longer->length()} + shorter->length();
     const std::int64_t total = std::max(productLength, fraction + 1);
-    if (total > detail::kMaxLimbs)
-        return nullptr;
+    if (total > detail::kMaxLimbs) return nullptr;
 
     if (fraction == 0) {
         UnlNumRecord* product = detail::NewRecord(total, 0);
-        if (product == nullptr)
-            return nullptr;
+        if (product == nullptr) return nullptr;
         if (!MultiplyMagnitudes(*longer, *shorter, product->intLimbs.data)) {
             detail::ReleaseRecord(product);
             return nullptr;
@@ -105,8 +100,7 @@ UnlNumRecord* GeneralProduct(UnlNumRecord& a, UnlNumRecord& b) noexcept {
     }
 
     Limb* scaled = detail::AllocateLimbs(static_cast<std::size_t>(total));
-    if (scaled == nullptr)
-        return nullptr;
+    if (scaled == nullptr) return nullptr;
     if (!MultiplyMagnitudes(*longer, *shorter, scaled)) {
         detail::FreeLimbs(scaled);
         return nullptr;
@@ -133,12 +127,10 @@ UnlNumRecord* GeneralProduct(UnlNumRecord& a, UnlNumRecord& b) noexcept {
 UnlNum UnlNum::Multiply(const UnlNum& a, const UnlNum& b) noexcept {
     UnlNumRecord* ra = a.record_;
     UnlNumRecord* rb = b.record_;
-    if (ra == nullptr || rb == nullptr)
-        return UnlNum();
+    if (ra == nullptr || rb == nullptr) return UnlNum();
     detail::Measure(ra);
     detail::Measure(rb);
-    if (detail::IsZero(ra) || detail::IsZero(rb))
-        return UnlNum();
+    if (detail::IsZero(ra) || detail::IsZero(rb)) return UnlNum();
 
     UnlNumRecord* product = nullptr;
     if (detail::IsOne(ra)) {

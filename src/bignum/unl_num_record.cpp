@@ -10,11 +10,9 @@ namespace {
 
 bool AllocateChain(LimbArray& chain, std::int32_t size) noexcept {
     chain = LimbArray{};
-    if (size == 0)
-        return true;
+    if (size == 0) return true;
     chain.data = AllocateLimbs(static_cast<std::size_t>(size));
-    if (chain.data == nullptr)
-        return false;
+    if (chain.data == nullptr) return false;
     chain.size = size;
     chain.capacity = size;
     return true;
@@ -23,11 +21,9 @@ bool AllocateChain(LimbArray& chain, std::int32_t size) noexcept {
 }  // namespace
 
 UnlNumRecord* NewRecord(std::int64_t intLimbs, std::int64_t fracLimbs) noexcept {
-    if (intLimbs < 1 || fracLimbs < 0 || intLimbs + fracLimbs > kMaxLimbs)
-        return nullptr;
+    if (intLimbs < 1 || fracLimbs < 0 || intLimbs + fracLimbs > kMaxLimbs) return nullptr;
     void* storage = AllocateBlock(sizeof(UnlNumRecord));
-    if (storage == nullptr)
-        return nullptr;
+    if (storage == nullptr) return nullptr;
     auto* record = new (storage) UnlNumRecord{};
     record->valid = kValidRecord;
     if (!AllocateChain(record->intLimbs, static_cast<std::int32_t>(intLimbs)) ||
@@ -42,14 +38,12 @@ UnlNumRecord* NewRecord(std::int64_t intLimbs, std::int64_t fracLimbs) noexcept 
 
 UnlNumRecord* MakeZeroRecord() noexcept {
     UnlNumRecord* record = NewRecord(1, 0);
-    if (record != nullptr)
-        record->intLimbs.data[0] = 0;
+    if (record != nullptr) record->intLimbs.data[0] = 0;
     return record;
 }
 
 void ReleaseRecord(UnlNumRecord* record) noexcept {
-    if (record == nullptr || record->valid != kValidRecord)
-        return;
+    if (record == nullptr || record->valid != kValidRecord) return;
     FreeLimbs(record->intLimbs.data);
     FreeLimbs(record->fracLimbs.data);
     record->~UnlNumRecord();
@@ -57,11 +51,9 @@ void ReleaseRecord(UnlNumRecord* record) noexcept {
 }
 
 UnlNumRecord* CopyRecord(UnlNumRecord* source) noexcept {
-    if (!Measure(source))
-        return nullptr;
+    if (!Measure(source)) return nullptr;
     UnlNumRecord* copy = NewRecord(source->intLimbCount, source->fracLimbCount);
-    if (copy == nullptr)
-        return nullptr;
+    if (copy == nullptr) return nullptr;
     std::memcpy(copy->intLimbs.data, source->intLimbs.data,
                 sizeof(Limb) * static_cast<std::size_t>(source->intLimbCount));
     if (source->fracLimbCount > 0) {
@@ -80,8 +72,7 @@ int DigitCount(Limb limb) noexcept {
 }
 
 bool Measure(UnlNumRecord* record) noexcept {
-    if (record == nullptr)
-        return false;
+    if (record == nullptr) return false;
     const std::int32_t intLimbs = record->intLimbs.size;
     record->intLimbCount = intLimbs;
     record->fracLimbCount = record->fracLimbs.size;
@@ -92,8 +83,7 @@ bool Measure(UnlNumRecord* record) noexcept {
 }
 
 std::int32_t TextLength(UnlNumRecord* record) noexcept {
-    if (!Measure(record))
-        return 0;
+    if (!Measure(record)) return 0;
     return record->intDigitCount + record->fracDigitCount + (record->negative == 1 ? 1 : 0) +
            (record->fracDigitCount > 0 ? 1 : 0);
 }
@@ -104,11 +94,9 @@ UnlNumRecord* FromInteger(std::int32_t value) noexcept {
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     const bool twoLimbs = magnitude >= kLimbBase;
     UnlNumRecord* record = NewRecord(twoLimbs ? 2 : 1, 0);
-    if (record == nullptr)
-        return nullptr;
+    if (record == nullptr) return nullptr;
     record->intLimbs.data[0] = magnitude % kLimbBase;
-    if (twoLimbs)
-        record->intLimbs.data[1] = magnitude / kLimbBase;
+    if (twoLimbs) record->intLimbs.data[1] = magnitude / kLimbBase;
     record->negative = value < 0 ? 1 : 0;
     return record;
 }

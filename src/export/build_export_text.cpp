@@ -74,8 +74,7 @@ class ChunkedWriter {
     }
     // Hands a full chunk on; false once the file has failed.
     bool Pass() {
-        if (chunk_.size() >= kChunk)
-            Flush();
+        if (chunk_.size() >= kChunk) Flush();
         return ok_;
     }
     bool Finish() {
@@ -86,8 +85,7 @@ class ChunkedWriter {
   private:
     static constexpr std::size_t kChunk = 1 << 20;
     void Flush() {
-        if (!chunk_.empty())
-            ok_ = ok_ && file_.Write(chunk_);
+        if (!chunk_.empty()) ok_ = ok_ && file_.Write(chunk_);
         chunk_.clear();  // keeps its memory for the next chunk
     }
     rt::FileReplacement& file_;
@@ -121,15 +119,13 @@ class RunningBuild {
 
 ExportEnd BuildExportText(rt::FileReplacement& file) {
     const rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main)
-        return ExportEnd::Abandoned;
+    if (!main) return ExportEnd::Abandoned;
     // The count is read once: rows added or removed meanwhile do not change the line count.
     const int rows = rt::ListRowCount(main, kList);
     const RowPieces& pieces = Pieces();
     ChunkedWriter text(file);
     text.Append(Header(main, rows));
-    if (!text.Finish())
-        return ExportEnd::WriteFailed;  // the file could not even be made
+    if (!text.Finish()) return ExportEnd::WriteFailed;  // the file could not even be made
 
     ExportProgress progress(main, rows);
     const RunningBuild marked(progress);
@@ -146,16 +142,13 @@ ExportEnd BuildExportText(rt::FileReplacement& file) {
         // Read anew for every row: a change made meanwhile applies to the rows after it.
         if (rt::GetInt(main, kNoResults, rt::Prop::Checked) == 0)
             text.AppendCell(rt::ListCellView(main, kList, r, 3));
-        if (i != rows)
-            text.Append("\r\n");
-        if (!text.Pass())
-            break;
+        if (i != rows) text.Append("\r\n");
+        if (!text.Pass()) break;
         if (++sinceUpdate == kRowsPerUpdate) {
             sinceUpdate = 0;
             progress.Show(i);
             rt::ProcessEvents();
-            if (!main)
-                return ExportEnd::Abandoned;
+            if (!main) return ExportEnd::Abandoned;
         }
     }
     const bool written = text.Finish();
@@ -168,8 +161,7 @@ bool ExportBuildRunning() {
 }
 
 void ShowRunningExport() {
-    if (running)
-        running->Reopen();
+    if (running) running->Reopen();
 }
 
 }  // namespace zt

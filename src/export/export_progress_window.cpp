@@ -62,16 +62,14 @@ ExportProgress::ExportProgress(rt::WindowRef owner, int total) : owner_(owner), 
 }
 
 void ExportProgress::ShowTotal() {
-    if (!window_)
-        return;
+    if (!window_) return;
     rt::SetText(window_, "标签1", Prop::Text, "总数：" + rt::IntToText(total_));
     rt::SetInt(window_, "进度条1", Prop::Maximum, total_);
     rt::SetInt(window_, "进度条1", Prop::Position, done_);
 }
 
 void ExportProgress::ShowDone() {
-    if (!window_)
-        return;
+    if (!window_) return;
     rt::SetInt(window_, "进度条1", Prop::Position, done_);
     rt::SetText(window_, "标签2", Prop::Text, "已完成：" + rt::IntToText(done_));
 }
@@ -86,17 +84,14 @@ void ExportProgress::Reopen() {
         rt::Load(kSpec, rt::LoadMode::Modeless, owner_);  // brings it forward
         return;
     }
-    if (!owner_)
-        return;
+    if (!owner_) return;
     window_ = rt::Load(kSpec, rt::LoadMode::Modeless, owner_);
     ShowTotal();
-    if (done_ > 0)
-        ShowDone();
+    if (done_ > 0) ShowDone();
 }
 
 void ExportProgress::Close() {
-    if (!window_)
-        return;
+    if (!window_) return;
     rt::SetInt(window_, "进度条1", Prop::Position, 0);
     rt::Destroy(window_);
 }

@@ -19,21 +19,18 @@ constexpr const char* kDialog = "通用对话框1";
 
 void SaveListCommand() {
     const rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main)
-        return;
+    if (!main) return;
     // One export at a time: a second click while a text is being built shows its progress.
     if (ExportBuildRunning()) {
         ShowRunningExport();
         return;
     }
-    if (!rt::ShowSaveDialog(main, kDialog) || !main)
-        return;
+    if (!rt::ShowSaveDialog(main, kDialog) || !main) return;
     const std::string path = rt::GetText(main, kDialog, rt::Prop::Caption);
     // The file is replaced whole or not at all, so a failed write loses nothing; but the
     // user is told, since the file they asked for is not there.
     const std::unique_ptr<rt::FileReplacement> file = rt::Files().BeginReplace(path);
-    if (BuildExportText(*file) == ExportEnd::Abandoned)
-        return;
+    if (BuildExportText(*file) == ExportEnd::Abandoned) return;
     const rt::FileWriteResult written = file->Commit();
     if (!written.ok) {
         rt::ShowMessage(main, rt::MessageKind::Error, "保存列表",

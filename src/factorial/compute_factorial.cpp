@@ -52,8 +52,7 @@ using Status = FactorialResult::Status;
 // and the event processing see exactly the steps of one multiplication per factor.
 Status ProductWithProgress(std::int32_t n, UnlNum& product) {
     rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main)
-        return Status::Abandoned;
+    if (!main) return Status::Abandoned;
     rt::SetInt(main, kBar, rt::Prop::Position, 0);
     rt::SetInt(main, kBar, rt::Prop::Maximum, n);
     rt::SetInt(main, kBar, rt::Prop::Visible, 1);
@@ -71,8 +70,7 @@ Status ProductWithProgress(std::int32_t n, UnlNum& product) {
             AdvanceBar(main, kProgressStep);
             rt::ProcessEvents();
             // A closed window is never touched again, and its row is never added.
-            if (!main.IsOpen() || rt::IsQuitting())
-                return Status::Abandoned;
+            if (!main.IsOpen() || rt::IsQuitting()) return Status::Abandoned;
         }
     }
     std::vector<bignum::Limb> limbs;
@@ -108,12 +106,10 @@ FactorialResult ComputeFactorial(std::int32_t n) {
     } else {
         status = ProductWithProgress(n, product);
     }
-    if (status == Status::Abandoned)
-        return {status, UnlNum()};
+    if (status == Status::Abandoned) return {status, UnlNum()};
     // A product that could not be made leaves the cache as it was: a broken number there
     // would make every later row wrong, and a partial product is not n!.
-    if (status == Status::Failed || !product.HasRecord())
-        return {Status::Failed, UnlNum()};
+    if (status == Status::Failed || !product.HasRecord()) return {Status::Failed, UnlNum()};
     FactorialCache& updated = TheFactorialCache();
     updated.cachedValue = product;
     const bool copied = updated.cachedValue.IntegerLimbs().size() == product.IntegerLimbs().size();

@@ -14,15 +14,12 @@ constexpr const char* kList = "超级列表框1";
 
 void AddFactorialRow(std::int32_t n) {
     FactorialResult result = ComputeFactorial(n);
-    if (result.status == FactorialResult::Status::Abandoned)
-        return;
+    if (result.status == FactorialResult::Status::Abandoned) return;
     rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main)
-        return;
+    if (!main) return;
 
     rt::RapidString buffer;
-    if (result.status == FactorialResult::Status::Done)
-        buffer.Adopt(result.value.ToText());
+    if (result.status == FactorialResult::Status::Done) buffer.Adopt(result.value.ToText());
     result.value = bignum::UnlNum();  // the limbs are not needed beside the text
 
     const int row = rt::ListInsertRow(main, kList, -1, rt::IntToText(n));

@@ -15,8 +15,7 @@ constexpr std::uint64_t kBaseBytes = 64ull << 20;  // the program itself
 }  // namespace
 
 std::uint64_t EstimatedFactorialDigits(std::int32_t n) {
-    if (n <= 1)
-        return 1;
+    if (n <= 1) return 1;
     const double log10Factorial = std::lgamma(static_cast<double>(n) + 1.0) / std::log(10.0);
     return static_cast<std::uint64_t>(std::floor(log10Factorial)) + 1;
 }
@@ -29,8 +28,7 @@ std::uint64_t EstimatedFactorialBytes(std::int32_t n) {
 bool FactorialFitsInMemory(std::int32_t n, std::uint64_t availableBytes) {
     // A machine that cannot tell how much memory it has is trusted with small numbers only.
     constexpr std::uint64_t kUnknownMemoryAllowance = 1ull << 30;
-    if (availableBytes == 0)
-        availableBytes = kUnknownMemoryAllowance;
+    if (availableBytes == 0) availableBytes = kUnknownMemoryAllowance;
     return EstimatedFactorialBytes(n) <= availableBytes;
 }
 

@@ -36,8 +36,7 @@ ComboBoxControl::ComboBoxControl(const ControlSpec& spec, QWidget* parent)
 
 void ComboBoxControl::showPopup() {
     QComboBox::showPopup();
-    if (dropDownHeight_ <= height())
-        return;
+    if (dropDownHeight_ <= height()) return;
     QWidget* popup = view()->window();
     const int listHeight = dropDownHeight_ - height();
     const QPoint below = mapToGlobal(QPoint(0, height()));

@@ -29,15 +29,13 @@ QFont MakeFont(const Font& font) {
                           QStringLiteral("Source Han Sans SC"),
                           QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
     }
-    if (font.pixelHeight > 0)
-        made.setPixelSize(font.pixelHeight);
+    if (font.pixelHeight > 0) made.setPixelSize(font.pixelHeight);
     made.setBold(font.bold);
     return made;
 }
 
 QColor ToQColor(Colour colour) {
-    if (colour == kFaceColour)
-        return QApplication::palette().color(QPalette::Button);
+    if (colour == kFaceColour) return QApplication::palette().color(QPalette::Button);
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
 
@@ -48,10 +46,8 @@ namespace {
 
 Qt::Alignment AlignmentOf(const ControlSpec& spec) {
     Qt::Alignment alignment = Qt::AlignLeft;
-    if (spec.flags & kAlignCenter)
-        alignment = Qt::AlignHCenter;
-    if (spec.flags & kAlignRight)
-        alignment = Qt::AlignRight;
+    if (spec.flags & kAlignCenter) alignment = Qt::AlignHCenter;
+    if (spec.flags & kAlignRight) alignment = Qt::AlignRight;
     return alignment | ((spec.flags & kAlignVCenter) ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
@@ -70,8 +66,7 @@ void ApplyColours(QWidget* widget, const ControlSpec& spec, bool fillBackground)
         const QColor back = ToQColor(spec.backColour);
         colours.setColor(QPalette::Window, back);
         colours.setColor(QPalette::Base, back);
-        if (fillBackground)
-            widget->setAutoFillBackground(true);
+        if (fillBackground) widget->setAutoFillBackground(true);
     }
     widget->setPalette(colours);
 }
@@ -91,8 +86,7 @@ QWidget* MakeLabel(const ControlSpec& spec, QWidget* parent, bool transparent) {
     label->setWordWrap(spec.flags & kWordWrap);
     label->setFocusPolicy(Qt::NoFocus);
     // A press on a transparent label is a press on the background behind it.
-    if (transparent)
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (transparent) label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ApplyColours(label, spec, !transparent);
     return label;
 }
@@ -136,8 +130,7 @@ QWidget* MakeEditBox(const ControlSpec& spec, QWidget* parent) {
     }
     area->setVerticalScrollBarPolicy(vertical);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (spec.flags & kNoBorder)
-        area->setFrameShape(QFrame::NoFrame);
+    if (spec.flags & kNoBorder) area->setFrameShape(QFrame::NoFrame);
     ApplyColours(area, spec, false);
     ApplyColours(area->viewport(), spec, true);
     return area;
@@ -210,10 +203,8 @@ Control CreateControl(const ControlSpec& spec, Window* window) {
     widget->setObjectName(ToQString(spec.name));
     widget->setFont(MakeFont(spec.font));
     widget->setGeometry(spec.place.x, spec.place.y, spec.place.width, spec.place.height);
-    if (spec.flags & kDisabled)
-        widget->setEnabled(false);
-    if (spec.flags & kInvisible)
-        widget->setVisible(false);
+    if (spec.flags & kDisabled) widget->setEnabled(false);
+    if (spec.flags & kInvisible) widget->setVisible(false);
     return {&spec, widget};
 }
 

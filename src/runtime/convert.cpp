@@ -59,8 +59,7 @@ std::int32_t TextToInt(std::string_view text) {
     for (; i < folded.size() && folded[i] >= '0' && folded[i] <= '9'; ++i) {
         value = value * 10u + static_cast<std::uint32_t>(folded[i] - '0');
     }
-    if (negative)
-        value = 0u - value;
+    if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
 }
 
@@ -93,8 +92,7 @@ std::string ToGbk(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
         ++i;
-    if (i == utf8.size())
-        return std::string(utf8);
+    if (i == utf8.size()) return std::string(utf8);
     return platform::Utf8ToGbk(utf8);
 }
 

@@ -27,22 +27,19 @@ bool InLongWork() {
 }
 
 void ProcessEvents() {
-    if (TraceEnabled())
-        Trace("events");
+    if (TraceEnabled()) Trace("events");
     LongWorkScope scope;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void Delay(int milliseconds) {
-    if (TraceEnabled())
-        Trace("delay " + std::to_string(milliseconds));
+    if (TraceEnabled()) Trace("delay " + std::to_string(milliseconds));
     LongWorkScope scope;
     ClockService& clock = Clock();
     const std::int64_t start = clock.TickMs();
     while (!IsQuitting()) {
         const std::int64_t left = start + milliseconds - clock.TickMs();
-        if (left <= 0)
-            break;
+        if (left <= 0) break;
         // Wake at the latest every 50 ms, so that a clock moved by other means is noticed.
         QEventLoop loop;
         QTimer::singleShot(static_cast<int>(std::min<std::int64_t>(left, 50)), &loop,

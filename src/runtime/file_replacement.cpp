@@ -10,8 +10,7 @@ namespace {
 class DiskReplacement final : public FileReplacement {
   public:
     explicit DiskReplacement(std::string_view path) : file_(ToQString(path)) {
-        if (!file_.open(QIODevice::WriteOnly))
-            Fail();
+        if (!file_.open(QIODevice::WriteOnly)) Fail();
     }
 
     bool Write(std::string_view bytes) override {
@@ -30,10 +29,8 @@ class DiskReplacement final : public FileReplacement {
     }
 
     FileWriteResult Commit() override {
-        if (failure_.empty() && !file_.commit())
-            Fail();
-        if (!failure_.empty())
-            return {false, failure_};
+        if (failure_.empty() && !file_.commit()) Fail();
+        if (!failure_.empty()) return {false, failure_};
         return {true, {}};
     }
 

@@ -52,15 +52,13 @@ void HyperlinkControl::mousePressEvent(QMouseEvent* event) {
 }
 
 void HyperlinkControl::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return;
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     // Only the address fixed in the layout is ever opened.
     if (spec_.target && Shell().OpenAddress(spec_.target)) {
         visited_ = true;
         update();
     }
-    if (spec_.onEvent)
-        spec_.onEvent();
+    if (spec_.onEvent) spec_.onEvent();
 }
 
 }  // namespace rt

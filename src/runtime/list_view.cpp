@@ -25,8 +25,7 @@ class FittedTextDelegate : public QStyledItemDelegate {
         const int narrowest =
             std::max(1, option->fontMetrics.horizontalAdvance(QLatin1Char('1')) / 2);
         const qsizetype fits = option->rect.width() / narrowest + 2;
-        if (option->text.size() > fits)
-            option->text.truncate(fits);
+        if (option->text.size() > fits) option->text.truncate(fits);
     }
 };
 
@@ -44,8 +43,7 @@ int ListModel::insertRow(int position, std::string_view firstCell) {
     beginInsertRows({}, row, row);
     const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(row * width);
     const auto inserted = cells_.insert(at, width, std::string());
-    if (width > 0)
-        inserted->assign(firstCell);
+    if (width > 0) inserted->assign(firstCell);
     ++rows_;
     endInsertRows();
     return row;
@@ -53,8 +51,7 @@ int ListModel::insertRow(int position, std::string_view firstCell) {
 
 void ListModel::setCell(int row, int column, std::string text) {
     const int width = static_cast<int>(titles_.size());
-    if (row < 0 || row >= rows_ || column < 0 || column >= width)
-        return;
+    if (row < 0 || row >= rows_ || column < 0 || column >= width) return;
     cells_[static_cast<std::size_t>(row * width + column)] = std::move(text);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
@@ -62,8 +59,7 @@ void ListModel::setCell(int row, int column, std::string text) {
 
 std::string_view ListModel::cell(int row, int column) const {
     const int width = static_cast<int>(titles_.size());
-    if (row < 0 || row >= rows_ || column < 0 || column >= width)
-        return {};
+    if (row < 0 || row >= rows_ || column < 0 || column >= width) return {};
     return cells_[static_cast<std::size_t>(row * width + column)];
 }
 
@@ -84,19 +80,15 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
-        return {};
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
     const std::string_view text = cell(index.row(), index.column());
-    if (text.size() <= kShownPrefix)
-        return ToQString(text);
+    if (text.size() <= kShownPrefix) return ToQString(text);
     return ToQString(text.substr(0, kShownPrefix)) + QChar(0x2026);
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    if (section < 0 || section >= static_cast<int>(titles_.size()))
-        return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section < 0 || section >= static_cast<int>(titles_.size())) return {};
     return titles_[static_cast<std::size_t>(section)];
 }
 
@@ -143,8 +135,7 @@ int ListViewControl::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     int first = -1;
     for (const QModelIndex& index : rows) {
-        if (first < 0 || index.row() < first)
-            first = index.row();
+        if (first < 0 || index.row() < first) first = index.row();
     }
     return first;
 }
@@ -181,8 +172,7 @@ void ListViewControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListViewControl::activate() {
-    if (onActivate_)
-        onActivate_();
+    if (onActivate_) onActivate_();
 }
 
 }  // namespace rt

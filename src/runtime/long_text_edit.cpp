@@ -116,8 +116,7 @@ void LongTextEdit::relayoutAfterChange(int position, int removed, int inserted) 
     const int from =
         position == 0 ? 0 : static_cast<int>(text_.lastIndexOf(u'\n', position - 1)) + 1;
     int to = static_cast<int>(text_.indexOf(u'\n', position + inserted));
-    if (to < 0)
-        to = size;
+    if (to < 0) to = size;
     const int oldTo = to - delta;
     const auto byStart = [](const WrappedLine& line, int start) { return line.start < start; };
     const auto first = std::lower_bound(lines_.begin(), lines_.end(), from, byStart);
@@ -149,8 +148,7 @@ int LongTextEdit::lineOf(int position) const {
 }
 
 bool LongTextEdit::wrapsIntoNext(int index) const {
-    if (index + 1 >= lineCount())
-        return false;
+    if (index + 1 >= lineCount()) return false;
     const WrappedLine& current = line(index);
     return current.start + current.length == line(index + 1).start;
 }
@@ -168,8 +166,7 @@ std::unique_ptr<QTextLayout> LongTextEdit::shapeLine(int index, bool withPreedit
     QString text = text_.mid(shown.start, shown.length);
     // A separator would end the one line the layout makes, hiding what follows it.
     for (QChar& c : text) {
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
     }
     int preeditAt = -1;
     if (withPreedit && !preedit_.isEmpty() && index == caretLine()) {
@@ -254,8 +251,7 @@ void LongTextEdit::paintEvent(QPaintEvent*) {
     const int bottom = viewport()->height();
     for (int index = firstVisibleLine(); index < lineCount(); ++index) {
         const QPointF origin = lineOrigin(index);
-        if (origin.y() >= bottom)
-            break;
+        if (origin.y() >= bottom) break;
         const WrappedLine& shown = line(index);
         const bool withCaret = index == caretIndex;
         const auto layout = shapeLine(index, withCaret);
@@ -337,8 +333,7 @@ void LongTextEdit::timerEvent(QTimerEvent* event) {
 
 void LongTextEdit::setCursorPosition(int position, bool keepAnchor) {
     cursor_ = std::clamp(position, 0, static_cast<int>(text_.size()));
-    if (!keepAnchor)
-        anchor_ = cursor_;
+    if (!keepAnchor) anchor_ = cursor_;
     goalX_ = -1;
     caretAtLineEnd_ = false;
     caretMoved();
@@ -347,14 +342,12 @@ void LongTextEdit::setCursorPosition(int position, bool keepAnchor) {
 void LongTextEdit::caretMoved() {
     ensureCaretVisible();
     restartCaretBlink();
-    if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
 int LongTextEdit::nextPosition(int position) const {
     const int size = static_cast<int>(text_.size());
-    if (position >= size)
-        return size;
+    if (position >= size) return size;
     const bool pair = text_[position].isHighSurrogate() && position + 1 < size &&
                       text_[position + 1].isLowSurrogate();
     position += pair ? 2 : 1;
@@ -364,8 +357,7 @@ int LongTextEdit::nextPosition(int position) const {
 }
 
 int LongTextEdit::previousPosition(int position) const {
-    if (position <= 0)
-        return 0;
+    if (position <= 0) return 0;
     --position;
     while (true) {
         if (position > 0 && text_[position].isLowSurrogate() &&
@@ -421,8 +413,7 @@ void LongTextEdit::moveVertically(int lines, bool keepAnchor) {
     const QTextLine drawn = layout->lineAt(0);
     const int offset = std::clamp(drawn.isValid() ? drawn.xToCursor(goal) : 0, 0, target.length);
     cursor_ = target.start + offset;
-    if (!keepAnchor)
-        anchor_ = cursor_;
+    if (!keepAnchor) anchor_ = cursor_;
     caretAtLineEnd_ = offset == target.length && wrapsIntoNext(to);
     goalX_ = goal;
     caretMoved();
@@ -436,8 +427,7 @@ void LongTextEdit::applyChange(int from, int to, const QString& with) {
 }
 
 void LongTextEdit::replaceRange(int from, int to, const QString& with, bool typing) {
-    if (from == to && with.isEmpty())
-        return;
+    if (from == to && with.isEmpty()) return;
     history_.record({from, text_.mid(from, to - from), with, cursor_, anchor_}, typing);
     applyChange(from, to, with);
     setCursorPosition(from + static_cast<int>(with.size()));
@@ -448,8 +438,7 @@ void LongTextEdit::replaceSelection(const QString& with, bool typing) {
 }
 
 void LongTextEdit::undo() {
-    if (!history_.canUndo())
-        return;
+    if (!history_.canUndo()) return;
     const TextChange change = history_.takeUndo();
     applyChange(change.position, change.position + static_cast<int>(change.inserted.size()),
                 change.removed);
@@ -458,8 +447,7 @@ void LongTextEdit::undo() {
 }
 
 void LongTextEdit::redo() {
-    if (!history_.canRedo())
-        return;
+    if (!history_.canRedo()) return;
     const TextChange change = history_.takeRedo();
     applyChange(change.position, change.position + static_cast<int>(change.removed.size()),
                 change.inserted);
@@ -467,8 +455,7 @@ void LongTextEdit::redo() {
 }
 
 void LongTextEdit::copy() const {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+    if (hasSelection()) QGuiApplication::clipboard()->setText(selectedText());
 }
 
 void LongTextEdit::cut() {
@@ -479,8 +466,7 @@ void LongTextEdit::cut() {
 void LongTextEdit::paste() {
     QString pasted = QGuiApplication::clipboard()->text();
     pasted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (!pasted.isEmpty())
-        replaceSelection(pasted, false);
+    if (!pasted.isEmpty()) replaceSelection(pasted, false);
 }
 
 void LongTextEdit::selectAll() {
@@ -538,8 +524,7 @@ bool LongTextEdit::handleMoveKey(QKeyEvent* event) {
         {Key::SelectNextPage, PageDown, true},
     };
     for (const auto& entry : kMoves) {
-        if (!event->matches(entry.key))
-            continue;
+        if (!event->matches(entry.key)) continue;
         const int index = caretLine();
         const WrappedLine& current = line(index);
         switch (entry.move) {
@@ -624,8 +609,7 @@ bool LongTextEdit::handleEditKey(QKeyEvent* event) {
         const Qt::KeyboardModifiers mods = event->modifiers();
         // Ctrl+Alt is AltGr on Windows keyboards, which types characters.
         const bool command = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-        if (typed.isEmpty() || !typed.front().isPrint() || command)
-            return false;
+        if (typed.isEmpty() || !typed.front().isPrint() || command) return false;
         replaceSelection(typed, true);
     }
     return true;
@@ -703,8 +687,7 @@ void LongTextEdit::contextMenuEvent(QContextMenuEvent* event) {
     const auto words = [](const char* text, QKeySequence::StandardKey key) {
         QString label = QCoreApplication::translate("QWidgetTextControl", text);
         const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-        if (!shortcut.isEmpty())
-            label += u'\t' + shortcut;
+        if (!shortcut.isEmpty()) label += u'\t' + shortcut;
         return label;
     };
     QMenu menu(this);

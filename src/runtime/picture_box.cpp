@@ -9,12 +9,9 @@ namespace rt {
 PictureBoxControl::PictureBoxControl(const ControlSpec& spec, QWidget* parent)
     : QLabel(parent), onPress_(spec.onEvent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (spec.picture)
-        setPixmap(QPixmap(ToQString(spec.picture)));
-    if (!(spec.flags & kNoBorder))
-        setFrameShape(QFrame::Box);
-    if (spec.flags & kHandCursor)
-        setCursor(Qt::PointingHandCursor);
+    if (spec.picture) setPixmap(QPixmap(ToQString(spec.picture)));
+    if (!(spec.flags & kNoBorder)) setFrameShape(QFrame::Box);
+    if (spec.flags & kHandCursor) setCursor(Qt::PointingHandCursor);
 }
 
 void PictureBoxControl::mousePressEvent(QMouseEvent* event) {

@@ -23,8 +23,7 @@ std::uint64_t AvailablePhysicalMemory() {
     std::uint64_t kib = 0;
     std::string unit;
     while (meminfo >> key >> kib >> unit) {
-        if (key == "MemAvailable:")
-            return kib * 1024;
+        if (key == "MemAvailable:") return kib * 1024;
     }
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
@@ -50,18 +49,15 @@ bool OpenWithHtmHandler(std::string_view url) {
 std::string Utf8ToGbk(std::string_view utf8) {
     std::string out;
     iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return out;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
     out.resize(utf8.size() + 16);  // GBK never needs more bytes than UTF-8
     char* in = const_cast<char*>(utf8.data());
     std::size_t inLeft = utf8.size();
     char* dst = out.data();
     std::size_t outLeft = out.size();
     while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno != EILSEQ && errno != EINVAL) break;
         // Not representable (or cut short): one "?" for the whole UTF-8 sequence.
         *dst++ = '?';
         --outLeft;

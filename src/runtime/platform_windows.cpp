@@ -19,8 +19,7 @@ namespace rt::platform {
 std::uint64_t AvailablePhysicalMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof(status);
-    if (!GlobalMemoryStatusEx(&status))
-        return 0;
+    if (!GlobalMemoryStatusEx(&status)) return 0;
     return status.ullAvailPhys;
 }
 

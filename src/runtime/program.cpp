@@ -37,8 +37,7 @@ char* kDefaultArgv[] = {kProgramName, nullptr};
 
 void Initialise() {
     ProcessState& state = State();
-    if (QCoreApplication::instance())
-        return;
+    if (QCoreApplication::instance()) return;
     if (state.argc <= 0) {
         state.argc = 1;
         state.argv = kDefaultArgv;
@@ -60,18 +59,15 @@ void RegisterEndRoutine(EndRoutine routine) {
 void RunEndRoutine() {
     EndRoutine routine = State().endRoutine;
     State().endRoutine = nullptr;  // forgotten first: it can never run twice
-    if (routine)
-        routine();
+    if (routine) routine();
 }
 
 void LoadStartWindow(const WindowSpec& spec) {
-    if (!Load(spec).IsOpen())
-        FatalError("载入启动窗口失败");
+    if (!Load(spec).IsOpen()) FatalError("载入启动窗口失败");
 }
 
 void RunMessageLoop() {
-    if (OpenWindows().empty())
-        return;
+    if (OpenWindows().empty()) return;
     SetLoopRunning(true);
     QApplication::exec();
     SetLoopRunning(false);  // every handler has returned by now
@@ -93,8 +89,7 @@ void FatalError(std::string_view message) {
 
 void* AllocateOrDie(std::size_t bytes) {
     void* memory = ::operator new(bytes, std::nothrow);
-    if (!memory)
-        FatalError("分配 " + std::to_string(bytes) + " 字节内存失败!");
+    if (!memory) FatalError("分配 " + std::to_string(bytes) + " 字节内存失败!");
     return memory;
 }
 

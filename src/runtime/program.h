@@ -51,8 +51,7 @@ T* NewOrDie(Args&&... args) {
 
 template <class T>
 void DeleteAllocated(T* object) {
-    if (!object)
-        return;
+    if (!object) return;
     object->~T();
     ::operator delete(object);
 }

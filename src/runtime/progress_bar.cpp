@@ -19,8 +19,7 @@ QStyle* SegmentedStyle() {
             0)
             return static_cast<QStyle*>(nullptr);
         QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
-        if (classic)
-            classic->setParent(qApp);
+        if (classic) classic->setParent(qApp);
         return classic;
     }();
     return style;
@@ -29,8 +28,7 @@ QStyle* SegmentedStyle() {
 }  // namespace
 
 ProgressBarControl::ProgressBarControl(QWidget* parent) : QProgressBar(parent) {
-    if (QStyle* segmented = SegmentedStyle())
-        setStyle(segmented);
+    if (QStyle* segmented = SegmentedStyle()) setStyle(segmented);
     setTextVisible(false);
     refresh();
 }

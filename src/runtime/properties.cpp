@@ -27,15 +27,13 @@ constexpr std::string_view kMissing = "指定窗口或窗口组件不存在或�
 
 Window* WindowOrDie(WindowRef window) {
     Window* w = window.get();
-    if (!w)
-        FatalError(kMissing);
+    if (!w) FatalError(kMissing);
     return w;
 }
 
 const Control& ControlOrDie(WindowRef window, std::string_view name) {
     const Control* control = WindowOrDie(window)->control(name);
-    if (!control)
-        FatalError(kMissing);
+    if (!control) FatalError(kMissing);
     return *control;
 }
 
@@ -45,8 +43,7 @@ T* As(const Control& control) {
 }
 
 void TraceWrite(WindowRef window, std::string_view control, Prop prop, std::string_view value) {
-    if (!TraceEnabled())
-        return;
+    if (!TraceEnabled()) return;
     std::string line = window.get()->spec().name;
     line += '.';
     line += control;
@@ -71,18 +68,12 @@ std::string ToProgramLines(QString text) {
 
 QString TextOf(const Control& control) {
     QObject* o = control.object;
-    if (auto* label = qobject_cast<QLabel*>(o))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(o))
-        return button->text();
-    if (auto* line = qobject_cast<QLineEdit*>(o))
-        return line->text();
-    if (auto* combo = qobject_cast<QComboBox*>(o))
-        return combo->currentText();
-    if (auto* link = qobject_cast<HyperlinkControl*>(o))
-        return link->text();
-    if (auto* dialog = qobject_cast<SaveDialogControl*>(o))
-        return ToQString(dialog->path);
+    if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text();
+    if (auto* line = qobject_cast<QLineEdit*>(o)) return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(o)) return combo->currentText();
+    if (auto* link = qobject_cast<HyperlinkControl*>(o)) return link->text();
+    if (auto* dialog = qobject_cast<SaveDialogControl*>(o)) return ToQString(dialog->path);
     return {};
 }
 
@@ -98,8 +89,7 @@ struct Target {
 
 Target TargetOrDie(WindowRef window, std::string_view name) {
     Window* w = WindowOrDie(window);
-    if (name.empty())
-        return {w, w};
+    if (name.empty()) return {w, w};
     const Control& control = ControlOrDie(window, name);
     return {control.object, control.widget()};
 }
@@ -146,12 +136,10 @@ void SetInt(WindowRef window, std::string_view name, Prop prop, int value) {
     TraceWrite(window, name, prop, std::to_string(value));
     switch (prop) {
         case Prop::Visible:
-            if (widget)
-                widget->setVisible(value != 0);
+            if (widget) widget->setVisible(value != 0);
             return;
         case Prop::Disabled:
-            if (widget)
-                widget->setEnabled(value == 0);
+            if (widget) widget->setEnabled(value == 0);
             return;
         case Prop::Maximum:
             if (auto* bar = qobject_cast<ProgressBarControl*>(target.object)) {
@@ -169,8 +157,7 @@ void SetInt(WindowRef window, std::string_view name, Prop prop, int value) {
             }
             return;
         case Prop::Selection:
-            if (auto* list = qobject_cast<ListViewControl*>(target.object))
-                list->selectOnly(value);
+            if (auto* list = qobject_cast<ListViewControl*>(target.object)) list->selectOnly(value);
             return;
         default:
             SetText(window, name, prop, std::to_string(value));
@@ -180,8 +167,7 @@ void SetInt(WindowRef window, std::string_view name, Prop prop, int value) {
 
 std::string GetText(WindowRef window, std::string_view name, Prop prop) {
     Window* w = WindowOrDie(window);
-    if (name.empty())
-        return ToUtf8(w->windowTitle());
+    if (name.empty()) return ToUtf8(w->windowTitle());
     const Control& control = ControlOrDie(window, name);
     switch (prop) {
         case Prop::Text:
@@ -191,8 +177,7 @@ std::string GetText(WindowRef window, std::string_view name, Prop prop) {
                 return ToProgramLines(longText->toPlainText());
             if (auto* plain = As<QPlainTextEdit>(control))
                 return ToProgramLines(plain->toPlainText());
-            if (auto* rich = As<QTextEdit>(control))
-                return ToProgramLines(rich->toPlainText());
+            if (auto* rich = As<QTextEdit>(control)) return ToProgramLines(rich->toPlainText());
             return ToUtf8(TextOf(control));
         default:
             return std::to_string(GetInt(window, name, prop));
@@ -244,8 +229,7 @@ namespace {
 
 ListViewControl& ListOrDie(WindowRef window, std::string_view name) {
     auto* list = As<ListViewControl>(ControlOrDie(window, name));
-    if (!list)
-        FatalError(kMissing);
+    if (!list) FatalError(kMissing);
     return *list;
 }
 
@@ -286,23 +270,20 @@ void ListDeleteAllRows(WindowRef window, std::string_view list) {
 
 bool ShowSaveDialog(WindowRef window, std::string_view name) {
     auto* dialog = As<SaveDialogControl>(ControlOrDie(window, name));
-    if (!dialog || !dialog->spec().dialog)
-        FatalError(kMissing);
+    if (!dialog || !dialog->spec().dialog) FatalError(kMissing);
     const DialogSpec& settings = *dialog->spec().dialog;
     SaveDialogRequest request{settings.filter ? settings.filter : "",
                               settings.defaultSuffix ? settings.defaultSuffix : "", dialog->path,
                               settings.options};
     std::optional<std::string> chosen = SaveDialog().AskSavePath(request, window.get());
-    if (!chosen)
-        return false;
+    if (!chosen) return false;
     dialog->path = std::move(*chosen);
     return true;
 }
 
 bool AttachTooltip(WindowRef window, std::string_view control, std::string_view text) {
     QWidget* widget = WidgetOf(window, control);
-    if (!widget)
-        return false;
+    if (!widget) return false;
     // Qt reads a text that looks like markup as rich text; a plain tooltip shows it as typed.
     const QString tip = ToQString(text);
     widget->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);

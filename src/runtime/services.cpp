@@ -41,11 +41,9 @@ class RealSaveDialog final : public SaveDialogService {
         dialog.setNameFilter(QtFilter(request.filter));
         dialog.setDefaultSuffix(ToQString(request.defaultSuffix));
         QFileDialog::Options options;
-        if (!(request.options & kOverwritePrompt))
-            options |= QFileDialog::DontConfirmOverwrite;
+        if (!(request.options & kOverwritePrompt)) options |= QFileDialog::DontConfirmOverwrite;
         dialog.setOptions(options);
-        if (!request.initialPath.empty())
-            dialog.selectFile(ToQString(request.initialPath));
+        if (!request.initialPath.empty()) dialog.selectFile(ToQString(request.initialPath));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
@@ -73,8 +71,7 @@ class RealClipboard final : public ClipboardService {
     bool SetText(std::string_view utf8) override {
         // Plain text: on Windows the system also offers it in the system code page (CF_TEXT).
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard)
-            return false;
+        if (!clipboard) return false;
         clipboard->setText(ToQString(utf8));
         return true;
     }
@@ -111,8 +108,7 @@ class CollectedReplacement final : public FileReplacement {
 class RealShell final : public ShellService {
   public:
     bool OpenAddress(std::string_view url) override {
-        if (QDesktopServices::openUrl(QUrl(ToQString(url))))
-            return true;
+        if (QDesktopServices::openUrl(QUrl(ToQString(url)))) return true;
         return platform::OpenWithHtmHandler(url);
     }
 };

@@ -14,8 +14,7 @@ CharAdvances::CharAdvances(Measure measure) : measure_(std::move(measure)) {
 
 double CharAdvances::other(char32_t c) {
     const auto known = others_.find(c);
-    if (known != others_.end())
-        return known->second;
+    if (known != others_.end()) return known->second;
     const double advance = measure_(c);
     others_.emplace(c, advance);
     return advance;
@@ -48,12 +47,9 @@ bool IsBlank(char32_t c) {
 }
 
 bool CanBreakBetween(char32_t before, char32_t after) {
-    if (IsBlank(after))
-        return false;  // blanks end the line they follow, even past its edge
-    if (IsBlank(before))
-        return true;
-    if (NoBreakBefore(after) || NoBreakAfter(before))
-        return false;
+    if (IsBlank(after)) return false;  // blanks end the line they follow, even past its edge
+    if (IsBlank(before)) return true;
+    if (NoBreakBefore(after) || NoBreakAfter(before)) return false;
     return IsWide(before) || IsWide(after);
 }
 
@@ -87,8 +83,7 @@ void WrapParagraph(QStringView text, int from, int to, const WrapSettings& setti
     while (i < to) {
         int units = 1;
         const char32_t c = CodePointAt(text, i, to, &units);
-        if (byWord && i > lineStart && CanBreakBetween(previous, c))
-            breakAt = i;
+        if (byWord && i > lineStart && CanBreakBetween(previous, c)) breakAt = i;
         double advance;
         if (c == '\t' && settings.tabStop > 0) {
             advance = settings.tabStop - std::fmod(x, settings.tabStop);
@@ -116,8 +111,7 @@ void WrapParagraph(QStringView text, int from, int to, const WrapSettings& setti
         if (c < 128 && IsAsciiAlnum(static_cast<char16_t>(c))) {
             while (i < to) {
                 const char16_t u = text[i].unicode();
-                if (!IsAsciiAlnum(u) || x + ascii[u] > width)
-                    break;
+                if (!IsAsciiAlnum(u) || x + ascii[u] > width) break;
                 x += ascii[u];
                 previous = u;
                 ++i;
@@ -140,8 +134,7 @@ void WrapParagraphs(QStringView text, int from, int to, const WrapSettings& sett
         while (end < to && text[end] != u'\n')
             ++end;
         WrapParagraph(text, start, end, settings, ascii, advances, lines);
-        if (end >= to)
-            return;
+        if (end >= to) return;
         start = end + 1;
     }
 }

@@ -32,8 +32,7 @@ class CharAdvances {
     double of(char32_t c) {
         if (c < 128) {
             double& known = ascii_[c];
-            if (known < 0)
-                known = measure_(c);
+            if (known < 0) known = measure_(c);
             return known;
         }
         return other(c);

@@ -17,8 +17,7 @@ bool TraceEnabled() {
 }
 
 void Trace(std::string_view line) {
-    if (Sink())
-        Sink()(std::string(line));
+    if (Sink()) Sink()(std::string(line));
 }
 
 }  // namespace rt

@@ -49,11 +49,9 @@ WindowRef Load(const WindowSpec& spec, LoadMode mode, WindowRef owner) {
     }
     auto* window = new Window(spec, mode == LoadMode::Modal ? nullptr : owner.get());
     WindowOpened(window);
-    if (spec.onCreated)
-        spec.onCreated();
+    if (spec.onCreated) spec.onCreated();
     WindowRef ref(window);
-    if (ref.IsOpen())
-        window->showCentred();
+    if (ref.IsOpen()) window->showCentred();
     if (mode == LoadMode::Modal) {
         if (ref.IsOpen()) {
             QEventLoop loop;
@@ -61,8 +59,7 @@ WindowRef Load(const WindowSpec& spec, LoadMode mode, WindowRef owner) {
             loop.exec();
         }
         for (const QPointer<Window>& w : disabled) {
-            if (w && !w->isClosed())
-                w->setEnabled(true);
+            if (w && !w->isClosed()) w->setEnabled(true);
         }
     }
     return ref;
@@ -77,8 +74,7 @@ void Destroy(WindowRef window) {
         QMetaObject::invokeMethod(
             w,
             [ref = window] {
-                if (Window* open = ref.get())
-                    open->close();
+                if (Window* open = ref.get()) open->close();
             },
             Qt::QueuedConnection);
     }
@@ -86,10 +82,8 @@ void Destroy(WindowRef window) {
 
 QWidget* WidgetOf(WindowRef window, std::string_view control) {
     Window* w = window.get();
-    if (!w)
-        return nullptr;
-    if (control.empty())
-        return w;
+    if (!w) return nullptr;
+    if (control.empty()) return w;
     const Control* c = w->control(control);
     return c ? c->widget() : nullptr;
 }

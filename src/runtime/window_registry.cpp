@@ -39,24 +39,21 @@ void WindowClosed(Window* window) {
 std::vector<Window*> OpenWindows() {
     std::vector<Window*> windows;
     for (const QPointer<Window>& w : State().open) {
-        if (w && !w->isClosed())
-            windows.push_back(w);
+        if (w && !w->isClosed()) windows.push_back(w);
     }
     return windows;
 }
 
 Window* FindOpenWindow(std::string_view name) {
     for (Window* w : OpenWindows()) {
-        if (name == w->spec().name)
-            return w;
+        if (name == w->spec().name) return w;
     }
     return nullptr;
 }
 
 void SetLoopRunning(bool running) {
     State().loopRunning = running;
-    if (running)
-        State().loopEnding = false;
+    if (running) State().loopEnding = false;
 }
 
 bool LoopEnding() {

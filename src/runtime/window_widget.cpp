@@ -35,8 +35,7 @@ Window::Window(const WindowSpec& spec, Window* owner)
             icon.addFile(ToQString(path));
         setWindowIcon(icon);
     }
-    if (spec.background)
-        background_ = QPixmap(ToQString(spec.background));
+    if (spec.background) background_ = QPixmap(ToQString(spec.background));
     controls_.reserve(spec.controls.size());
     for (const ControlSpec& control : spec.controls) {
         controls_.push_back(CreateControl(control, this));
@@ -46,8 +45,7 @@ Window::Window(const WindowSpec& spec, Window* owner)
     if (owner_) {
         owner_->owned_.emplace_back(this);
         create();
-        if (QWindow* handle = windowHandle())
-            handle->setTransientParent(owner_->windowHandle());
+        if (QWindow* handle = windowHandle()) handle->setTransientParent(owner_->windowHandle());
     }
     fitOuterSize();
 }
@@ -56,8 +54,7 @@ Window::~Window() = default;
 
 const Control* Window::control(std::string_view name) const {
     for (const Control& control : controls_) {
-        if (name == control.spec->name)
-            return &control;
+        if (name == control.spec->name) return &control;
     }
     return nullptr;
 }
@@ -66,8 +63,7 @@ void Window::fitOuterSize() {
     // The layout gives the outer size. Where the platform reports a frame (after the window
     // system has decorated the window), the client area is what is left inside it.
     QMargins frame;
-    if (QWindow* handle = windowHandle())
-        frame = handle->frameMargins();
+    if (QWindow* handle = windowHandle()) frame = handle->frameMargins();
     const QSize client(spec_.outerWidth - frame.left() - frame.right(),
                        spec_.outerHeight - frame.top() - frame.bottom());
     if (client != size() || minimumSize() != client || maximumSize() != client) {
@@ -92,8 +88,7 @@ bool Window::event(QEvent* event) {
         event->type() == QEvent::WindowStateChange) {
         fitOuterSize();
     }
-    if (event->type() == QEvent::UpdateRequest && !mayPaintNow())
-        return true;  // held back
+    if (event->type() == QEvent::UpdateRequest && !mayPaintNow()) return true;  // held back
     return QWidget::event(event);
 }
 
@@ -131,8 +126,7 @@ void Window::closeEvent(QCloseEvent* event) {
     closed_ = true;
     event->accept();
     for (const QPointer<Window>& owned : owned_) {
-        if (owned && !owned->isClosed())
-            owned->close();
+        if (owned && !owned->isClosed()) owned->close();
     }
     emit closed();
     // The widget itself goes when control is back in an outer event loop, so code that is
@@ -162,8 +156,7 @@ void Window::mousePressEvent(QMouseEvent* event) {
 }
 
 void Window::paintEvent(QPaintEvent*) {
-    if (background_.isNull())
-        return;
+    if (background_.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), background_);

@@ -128,8 +128,7 @@ constexpr std::array<const char*, 3> kAnswer = {"疑", "惑", "者"};
 template <std::size_t N>
 bool DisplayReads(rt::WindowRef egg, int first, const std::array<const char*, N>& texts) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (rt::GetText(egg, kDisplay[first + i], Prop::Caption) != texts[i])
-            return false;
+        if (rt::GetText(egg, kDisplay[first + i], Prop::Caption) != texts[i]) return false;
     }
     return true;
 }
@@ -156,32 +155,27 @@ void OpenEasterEggCommand() {
 
 bool AllLetterBoxesChecked() {
     const rt::WindowRef egg = rt::Find(kEasterEggWindow);
-    if (!egg)
-        return false;
+    if (!egg) return false;
     for (int i = 1; i <= kLetterBoxes; ++i) {
-        if (!IsChecked(egg, "选择框C" + rt::IntToText(i)))
-            return false;
+        if (!IsChecked(egg, "选择框C" + rt::IntToText(i))) return false;
     }
     return true;
 }
 
 void LetterBoxClicked() {
-    if (AllLetterBoxesChecked())
-        ShowOnDisplay(rt::Find(kEasterEggWindow), 0, kQuestion);
+    if (AllLetterBoxesChecked()) ShowOnDisplay(rt::Find(kEasterEggWindow), 0, kQuestion);
 }
 
 void AnswerCommand() {
     // Held across the pause: a puzzle closed meanwhile is never touched again, not even when
     // a fresh one has been opened in its place.
     const rt::WindowRef egg = rt::Find(kEasterEggWindow);
-    if (!egg || !IsChecked(egg, "单选框1") || IsChecked(egg, "选择框7"))
-        return;
+    if (!egg || !IsChecked(egg, "单选框1") || IsChecked(egg, "选择框7")) return;
     if (DisplayReads(egg, 0, std::array{"你", "是", "谁"}))
         ShowOnDisplay(egg, kAnswerFrom, kAnswer);
     // Other handlers may run meanwhile, this one among them, and may change the display.
     rt::Delay(2000);
-    if (egg.IsOpen() && DisplayReads(egg, kAnswerFrom, kAnswer))
-        ShowOnDisplay(egg, 0, kClosing);
+    if (egg.IsOpen() && DisplayReads(egg, kAnswerFrom, kAnswer)) ShowOnDisplay(egg, 0, kClosing);
 }
 
 }  // namespace zt

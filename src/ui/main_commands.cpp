@@ -27,20 +27,17 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 
 void ComputeOneCommand() {
     rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main)
-        return;
+    if (!main) return;
     AddFactorialRow(rt::TextToInt(rt::GetText(main, "编辑框1", rt::Prop::Text)));
 }
 
 void ComputeTableCommand() {
     rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main)
-        return;
+    if (!main) return;
     const std::int32_t to = rt::TextToInt(rt::GetText(main, "组合框2", rt::Prop::ComboText));
     const std::int32_t from = rt::TextToInt(rt::GetText(main, "组合框1", rt::Prop::ComboText));
     const std::int32_t count = WrappingAdd(WrappingAdd(to, -from), 1);
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
 
     rt::SetInt(main, "按钮2", rt::Prop::Disabled, 0);
     rt::ListDeleteAllRows(main, kList);
@@ -55,14 +52,12 @@ void ComputeTableCommand() {
     for (std::int32_t i = 1; i <= count; ++i) {
         AddFactorialRow(n);
         // The window may have closed while a large factorial processed events.
-        if (!main.IsOpen())
-            return;
+        if (!main.IsOpen()) return;
         n = WrappingAdd(n, 1);
         if (++block == kRowsPerCheck) {
             rt::SetText(main, "标签1", rt::Prop::Text, rt::IntToText(i));
             rt::ProcessEvents();
-            if (!main.IsOpen() || rt::IsQuitting())
-                return;
+            if (!main.IsOpen() || rt::IsQuitting()) return;
             block = 0;
             if (StopRequested == 1) {
                 StopRequested = 0;
@@ -70,8 +65,7 @@ void ComputeTableCommand() {
                 break;
             }
         }
-        if (i == count)
-            break;  // count may be the largest 32-bit value
+        if (i == count) break;  // count may be the largest 32-bit value
     }
     rt::SetInt(main, "按钮2", rt::Prop::Disabled, 1);
     rt::SetText(main, "标签1", rt::Prop::Text, rt::IntToText(done));
@@ -82,8 +76,7 @@ void StopCommand() {
 }
 
 void ClearListCommand() {
-    if (rt::WindowRef main = rt::Find(kMainWindow))
-        rt::ListDeleteAllRows(main, kList);
+    if (rt::WindowRef main = rt::Find(kMainWindow)) rt::ListDeleteAllRows(main, kList);
 }
 
 }  // namespace zt

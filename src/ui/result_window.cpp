@@ -68,11 +68,9 @@ const rt::WindowSpec& ResultWindowSpec() {
 
 void ShowRowDetailCommand() {
     const rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main)
-        return;
+    if (!main) return;
     const rt::WindowRef window = rt::Load(kSpec, rt::LoadMode::Modeless, main);
-    if (!window)
-        return;
+    if (!window) return;
     // No selection reads as row -1, whose cells are all empty.
     const int row = rt::GetInt(main, kList, rt::Prop::Selection);
     const std::string_view n = rt::ListCellView(main, kList, row, 0);
@@ -88,8 +86,7 @@ void ShowRowDetailCommand() {
 
 void CopyResultCommand() {
     const rt::WindowRef window = rt::Find(kResultWindow);
-    if (!window)
-        return;
+    if (!window) return;
     std::string text = rt::GetText(window, "", rt::Prop::Text);
     text += "\r\n";
     text += rt::GetText(window, "编辑框1", rt::Prop::Text);

@@ -59,8 +59,7 @@ void ForEveryAllocation(const std::function<bool(Injection&)>& check) {
                 refused = injection.refused();
             }
             EXPECT_EQ(bignum::testing::LiveAllocations(), liveBefore) << "leaked";
-            if (!refused)
-                break;
+            if (!refused) break;
         }
     }
 }
@@ -135,8 +134,7 @@ TEST(AllocationFailure, ProductHoldsNoRecordAndWritesNothing) {
         const UnlNum b = Number(c.b);
         ForEveryAllocation([&](Injection& injection) {
             const UnlNum product = UnlNum::Multiply(a, b);
-            if (injection.Finish())
-                return !product.HasRecord() && product.ToText().empty();
+            if (injection.Finish()) return !product.HasRecord() && product.ToText().empty();
             return product.ToText() == c.product;
         });
         EXPECT_EQ(a.ToText(), c.a);

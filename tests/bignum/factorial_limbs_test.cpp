@@ -129,8 +129,7 @@ std::string GmpFactorial(unsigned long n) {
 
 TEST(FactorialLimbs, AgreesWithGmpForLargerN) {
     std::vector<std::uint32_t> ns = {3838, 54'321};
-    if (!limbtest::kSanitized)
-        ns.push_back(250'000);
+    if (!limbtest::kSanitized) ns.push_back(250'000);
     for (std::uint32_t n : ns) {
         const Limbs limbs = bignum::FactorialLimbs(n);
         ASSERT_FALSE(limbs.empty());

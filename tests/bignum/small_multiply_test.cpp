@@ -16,8 +16,7 @@ using Kernel = void (*)(const Limb*, std::size_t, Limb, Limb*) noexcept;
 
 Limbs Reference(const Limbs& a, Limb m) {
     Limbs out(a.size() + 1);
-    if (a.empty())
-        return Limbs{0};
+    if (a.empty()) return Limbs{0};
     bignum::MultiplyLimbsSchoolbook(a.data(), a.size(), &m, 1, out.data());
     return out;
 }

@@ -74,10 +74,8 @@ std::string RandomDigits(std::mt19937_64& random, std::size_t count) {
 
 std::size_t RandomLimbCount(std::mt19937_64& random) {
     const unsigned band = static_cast<unsigned>(random() % 10);
-    if (band < 6)
-        return 1 + random() % 4;
-    if (band < 9)
-        return 1 + random() % 40;
+    if (band < 6) return 1 + random() % 4;
+    if (band < 9) return 1 + random() % 40;
     return 1 + random() % 300;
 }
 
@@ -91,15 +89,13 @@ Decimal RandomDecimal(std::mt19937_64& random) {
     } else {
         const std::size_t limbs = RandomLimbCount(random);
         d.intDigits = RandomDigits(random, 9 * (limbs - 1) + 1 + random() % 9);
-        if (d.intDigits[0] == '0' && random() % 2)
-            d.intDigits[0] = '1';
+        if (d.intDigits[0] == '0' && random() % 2) d.intDigits[0] = '1';
     }
     if (random() % 2) {
         d.hasPoint = true;
         d.fracDigits = RandomDigits(random, random() % (9 * RandomLimbCount(random)));
     }
-    if (random() % 5 == 0)
-        d.intDigits = std::string(9 * (1 + random() % 2), '0') + d.intDigits;
+    if (random() % 5 == 0) d.intDigits = std::string(9 * (1 + random() % 2), '0') + d.intDigits;
     d.negative = random() % 2 == 0;
     // A minus may only stand before a digit other than 0, or before "0.<digits>".
     if (d.negative && d.intDigits[0] == '0') {
@@ -121,8 +117,7 @@ std::string ExpectedText(const Decimal& d, bool negative) {
     std::string text = top + d.intDigits.substr(topLength);
     std::string fraction = d.PaddedFraction();
     fraction.erase(fraction.find_last_not_of('0') + 1);
-    if (!fraction.empty())
-        text += "." + fraction;
+    if (!fraction.empty()) text += "." + fraction;
     return (negative && !d.IsZero() ? "-" : "") + text;
 }
 
@@ -148,8 +143,7 @@ std::string PointedText(const std::string& digits, std::size_t fractionDigits, b
     std::string text = padded.substr(0, padded.size() - fractionDigits);
     std::string fraction = padded.substr(padded.size() - fractionDigits);
     fraction.erase(fraction.find_last_not_of('0') + 1);
-    if (!fraction.empty())
-        text += "." + fraction;
+    if (!fraction.empty()) text += "." + fraction;
     return (negative ? "-" : "") + text;
 }
 

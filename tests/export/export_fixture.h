@@ -75,8 +75,7 @@ class ExportTest : public testsupport::GuiTest {
         std::string lines;
         for (int i = 1; i <= count; ++i) {
             const std::string n = std::to_string(i);
-            if (i > 1)
-                lines += "\r\n";
+            if (i > 1) lines += "\r\n";
             lines += RowLine(n, "0", std::to_string(n.size()), withResults ? n : "");
         }
         return lines;
@@ -110,8 +109,7 @@ class ExportTest : public testsupport::GuiTest {
     std::vector<std::string> TraceOf(const std::string& window) const {
         std::vector<std::string> lines;
         for (const std::string& line : trace) {
-            if (line == "events" || line.rfind(window + ".", 0) == 0)
-                lines.push_back(line);
+            if (line == "events" || line.rfind(window + ".", 0) == 0) lines.push_back(line);
         }
         return lines;
     }

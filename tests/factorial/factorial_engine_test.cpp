@@ -34,8 +34,7 @@ std::string GmpFactorial(unsigned long n) {
 std::vector<std::string> BarWrites(const std::vector<std::string>& trace) {
     std::vector<std::string> writes;
     for (const std::string& line : trace) {
-        if (line.rfind("MainWindow.进度条1.", 0) == 0 || line == "events")
-            writes.push_back(line);
+        if (line.rfind("MainWindow.进度条1.", 0) == 0 || line == "events") writes.push_back(line);
     }
     return writes;
 }
@@ -67,8 +66,7 @@ TEST_F(FactorialEngineTest, RowsForTheKnownCases) {
         ASSERT_EQ(Rows(), 7);
         for (int r = 0; r < 7; ++r) {
             Row expected = cases[r].row;
-            if (hideResults)
-                expected[3].clear();
+            if (hideResults) expected[3].clear();
             EXPECT_EQ(RowAt(r), expected) << cases[r].typed << (hideResults ? " hidden" : "");
         }
     }
@@ -229,8 +227,7 @@ TEST_F(FactorialEngineTest, ClosingTheWindowDuringProgressAbandonsTheRowQuietly)
     std::vector<std::string> after;
     bool closed = false;
     rt::SetTraceSink([&](const std::string& line) {
-        if (closed)
-            after.push_back(line);
+        if (closed) after.push_back(line);
         if (line == "events" && !closed) {
             closed = true;
             rt::WidgetOf(main, "")->close();

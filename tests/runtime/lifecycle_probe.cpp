@@ -43,8 +43,7 @@ int Start() {
     rt::Initialise();
     rt::SetService(&messages);
     rt::RegisterEndRoutine(EndRoutine);
-    if (std::strcmp(scenario, "fatal") == 0)
-        rt::FatalError("载入启动窗口失败");
+    if (std::strcmp(scenario, "fatal") == 0) rt::FatalError("载入启动窗口失败");
     if (std::strcmp(scenario, "alloc") == 0) {
         rt::AllocateOrDie(static_cast<std::size_t>(1) << 62);
         Say("allocated");
@@ -69,7 +68,6 @@ int Start() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1)
-        scenario = argv[1];
+    if (argc > 1) scenario = argv[1];
     return rt::RunProgram(argc, argv, Start);
 }

@@ -21,8 +21,7 @@ using rt::WrappedLine;
 
 // Every character is 10 pixels wide, CJK characters 20, combining marks 0.
 double TestAdvance(char32_t c) {
-    if (QChar::isMark(c))
-        return 0;
+    if (QChar::isMark(c)) return 0;
     return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF) ? 20 : 10;
 }
 
@@ -98,8 +97,7 @@ void ExpectSoundLines(const QString& text, double width, WrapMode mode) {
         double x = 0;
         int characters = 0;
         for (int i = line.start; i < measuredEnd; ++i) {
-            if (text[i].isLowSurrogate())
-                continue;
+            if (text[i].isLowSurrogate()) continue;
             const char32_t c = text[i].isHighSurrogate()
                                    ? QChar::surrogateToUcs4(text[i], text[i + 1])
                                    : text[i].unicode();

@@ -26,8 +26,7 @@ class FakeSaveDialog : public rt::SaveDialogService {
     std::optional<std::string> AskSavePath(const rt::SaveDialogRequest& request,
                                            QWidget*) override {
         requests.push_back(request);
-        if (answers.empty())
-            return std::nullopt;
+        if (answers.empty()) return std::nullopt;
         std::optional<std::string> answer = answers.front();
         answers.pop_front();
         return answer;
@@ -39,8 +38,7 @@ class FakeSaveDialog : public rt::SaveDialogService {
 class FakeClipboard : public rt::ClipboardService {
   public:
     bool SetText(std::string_view utf8) override {
-        if (!available)
-            return false;
+        if (!available) return false;
         text = std::string(utf8);
         return true;
     }

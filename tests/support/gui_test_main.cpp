@@ -24,12 +24,9 @@ QtMessageHandler standardHandler = nullptr;
 
 // The offscreen platform says so every time a window is raised; that is not news.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QStringLiteral("This plugin does not support")))
-        return;
-    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    if (standardHandler)
-        standardHandler(type, context, message);
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+    if (standardHandler) standardHandler(type, context, message);
 }
 
 }  // namespace

@@ -141,10 +141,8 @@ TEST_F(TableRunTest, RangesGiveTheirRowsAndLabels) {
         std::vector<std::string> labels;
         int events = 0;
         rt::SetTraceSink([&](const std::string& line) {
-            if (line.rfind("MainWindow.标签1.8=", 0) == 0)
-                labels.push_back(line.substr(21));
-            if (line == "events")
-                ++events;
+            if (line.rfind("MainWindow.标签1.8=", 0) == 0) labels.push_back(line.substr(21));
+            if (line == "events") ++events;
         });
         Click("按钮3");
         rt::SetTraceSink({});
@@ -189,8 +187,7 @@ TEST_F(TableRunTest, StopDuringRow23EndsTheRunAfterRow30) {
 TEST_F(TableRunTest, AStopThatOutlivesItsRunStopsTheNextRunAtItsFirstCheck) {
     SetRange("1", "5");
     rt::SetTraceSink([&](const std::string& line) {
-        if (line == "MainWindow.超级列表框1.insert=3")
-            Click("按钮2");
+        if (line == "MainWindow.超级列表框1.insert=3") Click("按钮2");
     });
     Click("按钮3");
     rt::SetTraceSink({});
@@ -206,8 +203,7 @@ TEST_F(TableRunTest, CommandsNestedInARunAddClearAndRunAgain) {
     SetRange("0", "20");
     int checks = 0;
     rt::SetTraceSink([&](const std::string& line) {
-        if (line != "events" || ++checks != 1)
-            return;
+        if (line != "events" || ++checks != 1) return;
         Click("按钮1");  // 3838 lands between the run's rows
         Click("按钮3");  // a whole run nested in the first
     });
@@ -224,8 +220,7 @@ TEST_F(TableRunTest, CommandsNestedInARunAddClearAndRunAgain) {
 TEST_F(TableRunTest, ClearDuringARunEmptiesTheListAndTheRunGoesOn) {
     SetRange("0", "25");
     rt::SetTraceSink([&](const std::string& line) {
-        if (line == "MainWindow.标签1.8=10")
-            QTimer::singleShot(0, [&] { Click("按钮6"); });
+        if (line == "MainWindow.标签1.8=10") QTimer::singleShot(0, [&] { Click("按钮6"); });
     });
     Click("按钮3");
     rt::SetTraceSink({});
@@ -238,8 +233,7 @@ TEST_F(TableRunTest, ClosingTheWindowDuringARunEndsTheProgramCleanly) {
     std::vector<std::string> afterClose;
     bool closed = false;
     rt::SetTraceSink([&](const std::string& line) {
-        if (closed)
-            afterClose.push_back(line);
+        if (closed) afterClose.push_back(line);
         if (line == "events" && !closed) {
             closed = true;
             QTest::keyClick(rt::WidgetOf(main, ""), Qt::Key_Escape);
