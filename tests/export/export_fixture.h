@@ -17,6 +17,7 @@
 #include "runtime/window.h"
 #include "support/fakes.h"
 #include "support/gui_test.h"
+#include "support/list_rows.h"
 #include "ui/main_window.h"
 
 namespace exporttest {
@@ -59,10 +60,7 @@ class ExportTest : public testsupport::GuiTest {
 
     void AddRow(const std::string& n, const std::string& zeros, const std::string& digits,
                 const std::string& value) {
-        const int row = rt::ListInsertRow(main, kList, -1, n);
-        rt::ListSetCell(main, kList, row, 1, zeros);
-        rt::ListSetCell(main, kList, row, 2, digits);
-        rt::ListSetCell(main, kList, row, 3, value);
+        testsupport::AddListRow(main, n, zeros, digits, value);
     }
     // Rows "1" .. "count" whose cells are short and tell the row apart.
     void AddNumberedRows(int count) {

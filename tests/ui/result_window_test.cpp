@@ -14,6 +14,7 @@
 #include "runtime/properties.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"
+#include "support/list_rows.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
 
@@ -31,10 +32,7 @@ class ResultWindowTest : public testsupport::GuiTest {
     }
     void AddRow(const std::string& n, const std::string& zeros, const std::string& digits,
                 const std::string& value) {
-        const int row = rt::ListInsertRow(main, kList, -1, n);
-        rt::ListSetCell(main, kList, row, 1, zeros);
-        rt::ListSetCell(main, kList, row, 2, digits);
-        rt::ListSetCell(main, kList, row, 3, value);
+        testsupport::AddListRow(main, n, zeros, digits, value);
     }
     // A double click on the row, as the user activates it.
     rt::WindowRef Activate(int row) {
