@@ -12,7 +12,6 @@
 #include "bignum/product_accumulator.h"
 #include "factorial/factorial_size.h"
 #include "runtime/events.h"
-#include "runtime/platform.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
@@ -99,7 +98,7 @@ FactorialResult ComputeFactorial(std::int32_t n) {
         for (std::int32_t i = 1; i <= n && product.HasRecord(); ++i) {
             product = TimesFactor(product, i);
         }
-    } else if (!FactorialFitsInMemory(n, rt::platform::AvailablePhysicalMemory())) {
+    } else if (!FactorialFitsInThisMachine(n)) {
         status = Status::Failed;
     } else if (cache.lastN == n - 1) {
         product = TimesFactor(cache.cachedValue, n);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/platform.h"
+
 namespace zt {
 namespace {
 
@@ -30,6 +32,12 @@ bool FactorialFitsInMemory(std::int32_t n, std::uint64_t availableBytes) {
     constexpr std::uint64_t kUnknownMemoryAllowance = 1ull << 30;
     if (availableBytes == 0) availableBytes = kUnknownMemoryAllowance;
     return EstimatedFactorialBytes(n) <= availableBytes;
+}
+
+bool FactorialFitsInThisMachine(std::int32_t n) {
+    constexpr std::uint64_t kAlwaysAffordable = 128ull << 20;  // n up to about two million
+    if (EstimatedFactorialBytes(n) <= kAlwaysAffordable) return true;
+    return FactorialFitsInMemory(n, rt::platform::AvailablePhysicalMemory());
 }
 
 }  // namespace zt

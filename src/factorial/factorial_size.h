@@ -16,4 +16,8 @@ std::uint64_t EstimatedFactorialBytes(std::int32_t n);
 // machine into swap (or fail hours later), the row is given up at once.
 bool FactorialFitsInMemory(std::int32_t n, std::uint64_t availableBytes);
 
+// The same for this machine now. Asking the system costs more than a small factorial does,
+// so it is asked only when n! is big enough to matter.
+bool FactorialFitsInThisMachine(std::int32_t n);
+
 }  // namespace zt
