@@ -69,7 +69,10 @@ Status ProductWithProgress(std::int32_t n, UnlNum& product) {
             AdvanceBar(main, kProgressStep);
             rt::ProcessEvents();
             // A closed window is never touched again, and its row is never added.
-            if (!main.IsOpen() || rt::IsQuitting()) return Status::Abandoned;
+            if (!main.IsOpen() || rt::IsQuitting()) {
+                bignum::ReleaseMultiplyScratch();
+                return Status::Abandoned;
+            }
         }
     }
     std::vector<bignum::Limb> limbs;
