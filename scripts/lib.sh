@@ -3,7 +3,7 @@
 ZT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZT_JOBS=$(nproc 2>/dev/null || echo 2)
 
-# What building and testing need on Debian 12 / Ubuntu 22.04 or later.
+# What building and testing need on Debian 12 (Qt 6.4) or Ubuntu 24.04.
 ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
     libgmp-dev fonts-wqy-microhei)
 # What scripts/test needs beyond building: the desktop-file validators and the tools that
