@@ -241,3 +241,35 @@ TEST_F(FactorialEngineTest, ClosingTheWindowDuringProgressAbandonsTheRowQuietly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FactorialEngineTest, AComputationNestedInAnotherKeepsBothExact) {
+    Type("编辑框1", "3000");
+    bool nested = false;
+    std::vector<std::string> barAfterNested;
+    rt::SetTraceSink([&](const std::string& line) {
+        if (nested && line.rfind("MainWindow.进度条1.", 0) == 0) barAfterNested.push_back(line);
+        if (line == "events" && !nested) {
+            nested = true;
+            Click("按钮1");  // 3000! from 1, with its own bar, inside the outer computation
+        }
+    });
+    const zt::FactorialResult outer = zt::ComputeFactorial(5000);
+    rt::SetTraceSink({});
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(outer.value.ToText(), GmpFactorial(5000));
+    ASSERT_EQ(Rows(), 1);  // the nested command's row; the outer row is its caller's to add
+    EXPECT_EQ(RowAt(0)[3], GmpFactorial(3000));
+    // The nested run reset, showed and hid the bar; the outer one went on writing positions
+    // and hid it again at its end.
+    ASSERT_GE(barAfterNested.size(), 4u);
+    EXPECT_EQ(barAfterNested[0], "MainWindow.进度条1.13=0");
+    EXPECT_EQ(barAfterNested[1], "MainWindow.进度条1.12=3000");
+    EXPECT_EQ(barAfterNested.back(), "MainWindow.进度条1.5=0");
+    EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
+    EXPECT_EQ(zt::TheFactorialCache().lastN, 5000);
+    EXPECT_EQ(zt::TheFactorialCache().cachedValue.ToText(), GmpFactorial(5000));
+}
+
+}  // namespace
