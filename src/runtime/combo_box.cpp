@@ -22,16 +22,16 @@ class TallerItems : public QStyledItemDelegate {
 
 }  // namespace
 
-ComboBoxControl::ComboBoxControl(const ControlSpec& spec, QWidget* parent)
-    : QComboBox(parent), dropDownHeight_(spec.dropDownHeight) {
+ComboBoxControl::ComboBoxControl(const ControlSpec& def, QWidget* parent)
+    : QComboBox(parent), dropDownHeight_(def.dropDownHeight) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setItemDelegate(new TallerItems(this));
-    for (const char* item : spec.items)
+    for (const char* item : def.items)
         addItem(ToQString(item));
     setCurrentIndex(-1);
-    setEditText(ToQString(spec.text));
+    setEditText(ToQString(def.text));
 }
 
 void ComboBoxControl::showPopup() {

@@ -39,31 +39,31 @@ QColor ToQColor(Colour colour) {
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
 
-SaveDialogControl::SaveDialogControl(const ControlSpec& spec, QObject* parent)
-    : QObject(parent), spec_(spec) {}
+SaveDialogControl::SaveDialogControl(const ControlSpec& def, QObject* parent)
+    : QObject(parent), def_(def) {}
 
 namespace {
 
-Qt::Alignment AlignmentOf(const ControlSpec& spec) {
+Qt::Alignment AlignmentOf(const ControlSpec& def) {
     Qt::Alignment alignment = Qt::AlignLeft;
-    if (spec.flags & kAlignCenter) alignment = Qt::AlignHCenter;
-    if (spec.flags & kAlignRight) alignment = Qt::AlignRight;
-    return alignment | ((spec.flags & kAlignVCenter) ? Qt::AlignVCenter : Qt::AlignTop);
+    if (def.flags & kAlignCenter) alignment = Qt::AlignHCenter;
+    if (def.flags & kAlignRight) alignment = Qt::AlignRight;
+    return alignment | ((def.flags & kAlignVCenter) ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
 // Text and background colours go to every role a kind of widget may paint them with.
-void ApplyColours(QWidget* widget, const ControlSpec& spec, bool fillBackground) {
+void ApplyColours(QWidget* widget, const ControlSpec& def, bool fillBackground) {
     QPalette colours = widget->palette();
-    if (spec.textColour != kDefaultColour) {
-        const QColor text = ToQColor(spec.textColour);
+    if (def.textColour != kDefaultColour) {
+        const QColor text = ToQColor(def.textColour);
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
             colours.setColor(QPalette::Active, role, text);
             colours.setColor(QPalette::Inactive, role, text);
         }
     }
-    if (spec.backColour != kDefaultColour) {
-        const QColor back = ToQColor(spec.backColour);
+    if (def.backColour != kDefaultColour) {
+        const QColor back = ToQColor(def.backColour);
         colours.setColor(QPalette::Window, back);
         colours.setColor(QPalette::Base, back);
         if (fillBackground) widget->setAutoFillBackground(true);
@@ -72,97 +72,97 @@ void ApplyColours(QWidget* widget, const ControlSpec& spec, bool fillBackground)
 }
 
 template <class Button>
-Button* MakeButton(const ControlSpec& spec, QWidget* parent) {
-    auto* button = new Button(ToQString(spec.text), parent);
-    if (spec.onEvent)
-        QObject::connect(button, &QAbstractButton::clicked, [h = spec.onEvent] { h(); });
+Button* MakeButton(const ControlSpec& def, QWidget* parent) {
+    auto* button = new Button(ToQString(def.text), parent);
+    if (def.onEvent)
+        QObject::connect(button, &QAbstractButton::clicked, [h = def.onEvent] { h(); });
     return button;
 }
 
-QWidget* MakeLabel(const ControlSpec& spec, QWidget* parent, bool transparent) {
-    auto* label = new QLabel(ToQString(spec.text), parent);
+QWidget* MakeLabel(const ControlSpec& def, QWidget* parent, bool transparent) {
+    auto* label = new QLabel(ToQString(def.text), parent);
     label->setTextFormat(Qt::PlainText);
-    label->setAlignment(AlignmentOf(spec));
-    label->setWordWrap(spec.flags & kWordWrap);
+    label->setAlignment(AlignmentOf(def));
+    label->setWordWrap(def.flags & kWordWrap);
     label->setFocusPolicy(Qt::NoFocus);
     // A press on a transparent label is a press on the background behind it.
     if (transparent) label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ApplyColours(label, spec, !transparent);
+    ApplyColours(label, def, !transparent);
     return label;
 }
 
-QWidget* MakeEditBox(const ControlSpec& spec, QWidget* parent) {
-    if (!(spec.flags & kMultiLine)) {
-        auto* edit = new QLineEdit(ToQString(spec.text), parent);
-        edit->setAlignment((AlignmentOf(spec) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-        edit->setFrame(!(spec.flags & kNoBorder));
+QWidget* MakeEditBox(const ControlSpec& def, QWidget* parent) {
+    if (!(def.flags & kMultiLine)) {
+        auto* edit = new QLineEdit(ToQString(def.text), parent);
+        edit->setAlignment((AlignmentOf(def) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        edit->setFrame(!(def.flags & kNoBorder));
         edit->setCursorPosition(0);
-        ApplyColours(edit, spec, false);
+        ApplyColours(edit, def, false);
         return edit;
     }
     const Qt::ScrollBarPolicy vertical =
-        (spec.flags & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    const QTextOption::WrapMode wrap = (spec.flags & kWordWrap)
+        (def.flags & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const QTextOption::WrapMode wrap = (def.flags & kWordWrap)
                                            ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                            : QTextOption::WrapAnywhere;
     QAbstractScrollArea* area;
-    if (spec.flags & kLongText) {
+    if (def.flags & kLongText) {
         auto* edit = new LongTextEdit(
-            spec.flags & kWordWrap ? WrapMode::WordOrAnywhere : WrapMode::Anywhere, parent);
-        edit->setPlainText(ToQString(spec.text));
+            def.flags & kWordWrap ? WrapMode::WordOrAnywhere : WrapMode::Anywhere, parent);
+        edit->setPlainText(ToQString(def.text));
         area = edit;
-    } else if (spec.flags & (kAlignCenter | kAlignRight)) {
+    } else if (def.flags & (kAlignCenter | kAlignRight)) {
         // Paragraph alignment needs the rich text engine; such boxes hold short texts.
         auto* edit = new QTextEdit(parent);
         edit->setAcceptRichText(false);
         edit->setWordWrapMode(wrap);
         QTextOption option = edit->document()->defaultTextOption();
-        option.setAlignment(AlignmentOf(spec) & Qt::AlignHorizontal_Mask);
+        option.setAlignment(AlignmentOf(def) & Qt::AlignHorizontal_Mask);
         option.setWrapMode(wrap);
         edit->document()->setDefaultTextOption(option);
-        edit->setPlainText(ToQString(spec.text));
+        edit->setPlainText(ToQString(def.text));
         area = edit;
     } else {
         auto* edit = new QPlainTextEdit(parent);
         edit->setWordWrapMode(wrap);
-        edit->setPlainText(ToQString(spec.text));
+        edit->setPlainText(ToQString(def.text));
         area = edit;
     }
     area->setVerticalScrollBarPolicy(vertical);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (spec.flags & kNoBorder) area->setFrameShape(QFrame::NoFrame);
-    ApplyColours(area, spec, false);
-    ApplyColours(area->viewport(), spec, true);
+    if (def.flags & kNoBorder) area->setFrameShape(QFrame::NoFrame);
+    ApplyColours(area, def, false);
+    ApplyColours(area->viewport(), def, true);
     return area;
 }
 
-QWidget* MakeWidget(const ControlSpec& spec, QWidget* parent) {
-    switch (spec.kind) {
+QWidget* MakeWidget(const ControlSpec& def, QWidget* parent) {
+    switch (def.kind) {
         case ControlKind::Button: {
-            auto* button = MakeButton<QPushButton>(spec, parent);
+            auto* button = MakeButton<QPushButton>(def, parent);
             button->setAutoDefault(false);
-            ApplyColours(button, spec, false);
+            ApplyColours(button, def, false);
             return button;
         }
         case ControlKind::Label:
-            return MakeLabel(spec, parent, false);
+            return MakeLabel(def, parent, false);
         case ControlKind::TransparentLabel:
-            return MakeLabel(spec, parent, true);
+            return MakeLabel(def, parent, true);
         case ControlKind::EditBox:
-            return MakeEditBox(spec, parent);
+            return MakeEditBox(def, parent);
         case ControlKind::ComboBox: {
-            auto* combo = new ComboBoxControl(spec, parent);
-            ApplyColours(combo, spec, false);
+            auto* combo = new ComboBoxControl(def, parent);
+            ApplyColours(combo, def, false);
             return combo;
         }
         case ControlKind::CheckBox: {
-            auto* box = MakeButton<QCheckBox>(spec, parent);
-            ApplyColours(box, spec, true);
+            auto* box = MakeButton<QCheckBox>(def, parent);
+            ApplyColours(box, def, true);
             return box;
         }
         case ControlKind::RadioButton: {
-            auto* radio = MakeButton<QRadioButton>(spec, parent);
-            ApplyColours(radio, spec, true);
+            auto* radio = MakeButton<QRadioButton>(def, parent);
+            ApplyColours(radio, def, true);
             return radio;
         }
         case ControlKind::ProgressBar: {
@@ -171,18 +171,18 @@ QWidget* MakeWidget(const ControlSpec& spec, QWidget* parent) {
             return bar;
         }
         case ControlKind::PictureBox: {
-            auto* picture = new PictureBoxControl(spec, parent);
+            auto* picture = new PictureBoxControl(def, parent);
             picture->setFocusPolicy(Qt::NoFocus);
             return picture;
         }
         case ControlKind::Hyperlink: {
-            auto* link = new HyperlinkControl(spec, parent);
-            ApplyColours(link, spec, false);
+            auto* link = new HyperlinkControl(def, parent);
+            ApplyColours(link, def, false);
             return link;
         }
         case ControlKind::ListView: {
-            auto* list = new ListViewControl(spec, parent);
-            ApplyColours(list, spec, false);
+            auto* list = new ListViewControl(def, parent);
+            ApplyColours(list, def, false);
             return list;
         }
         case ControlKind::CommonDialog:
@@ -193,19 +193,19 @@ QWidget* MakeWidget(const ControlSpec& spec, QWidget* parent) {
 
 }  // namespace
 
-Control CreateControl(const ControlSpec& spec, Window* window) {
-    if (spec.kind == ControlKind::CommonDialog) {
-        auto* dialog = new SaveDialogControl(spec, window);
-        dialog->setObjectName(ToQString(spec.name));
-        return {&spec, dialog};
+Control CreateControl(const ControlSpec& def, Window* window) {
+    if (def.kind == ControlKind::CommonDialog) {
+        auto* dialog = new SaveDialogControl(def, window);
+        dialog->setObjectName(ToQString(def.name));
+        return {&def, dialog};
     }
-    QWidget* widget = MakeWidget(spec, window);
-    widget->setObjectName(ToQString(spec.name));
-    widget->setFont(MakeFont(spec.font));
-    widget->setGeometry(spec.place.x, spec.place.y, spec.place.width, spec.place.height);
-    if (spec.flags & kDisabled) widget->setEnabled(false);
-    if (spec.flags & kInvisible) widget->setVisible(false);
-    return {&spec, widget};
+    QWidget* widget = MakeWidget(def, window);
+    widget->setObjectName(ToQString(def.name));
+    widget->setFont(MakeFont(def.font));
+    widget->setGeometry(def.place.x, def.place.y, def.place.width, def.place.height);
+    if (def.flags & kDisabled) widget->setEnabled(false);
+    if (def.flags & kInvisible) widget->setVisible(false);
+    return {&def, widget};
 }
 
 }  // namespace rt

@@ -19,14 +19,14 @@ QColor ToQColor(Colour colour);  // not for kDefaultColour
 class SaveDialogControl : public QObject {
     Q_OBJECT
   public:
-    SaveDialogControl(const ControlSpec& spec, QObject* parent);
-    const ControlSpec& spec() const { return spec_; }
+    SaveDialogControl(const ControlSpec& def, QObject* parent);
+    const ControlSpec& definition() const { return def_; }
     std::string path;
 
   private:
-    const ControlSpec& spec_;
+    const ControlSpec& def_;
 };
 
-Control CreateControl(const ControlSpec& spec, Window* window);
+Control CreateControl(const ControlSpec& def, Window* window);
 
 }  // namespace rt

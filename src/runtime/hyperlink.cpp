@@ -9,8 +9,8 @@
 
 namespace rt {
 
-HyperlinkControl::HyperlinkControl(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), spec_(spec), text_(ToQString(spec.text)) {
+HyperlinkControl::HyperlinkControl(const ControlSpec& def, QWidget* parent)
+    : QWidget(parent), def_(def), text_(ToQString(def.text)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }
@@ -21,11 +21,11 @@ void HyperlinkControl::setText(const QString& text) {
 }
 
 QColor HyperlinkControl::currentColour() const {
-    Colour colour = spec_.textColour;
-    if (hovered_ && spec_.hoverColour != kDefaultColour) {
-        colour = spec_.hoverColour;
-    } else if (visited_ && spec_.visitedColour != kDefaultColour) {
-        colour = spec_.visitedColour;
+    Colour colour = def_.textColour;
+    if (hovered_ && def_.hoverColour != kDefaultColour) {
+        colour = def_.hoverColour;
+    } else if (visited_ && def_.visitedColour != kDefaultColour) {
+        colour = def_.visitedColour;
     }
     return colour == kDefaultColour ? palette().color(QPalette::Link) : ToQColor(colour);
 }
@@ -54,11 +54,11 @@ void HyperlinkControl::mousePressEvent(QMouseEvent* event) {
 void HyperlinkControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     // Only the address fixed in the layout is ever opened.
-    if (spec_.target && Shell().OpenAddress(spec_.target)) {
+    if (def_.target && Shell().OpenAddress(def_.target)) {
         visited_ = true;
         update();
     }
-    if (spec_.onEvent) spec_.onEvent();
+    if (def_.onEvent) def_.onEvent();
 }
 
 }  // namespace rt

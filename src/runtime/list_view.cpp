@@ -92,8 +92,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return titles_[static_cast<std::size_t>(section)];
 }
 
-ListViewControl::ListViewControl(const ControlSpec& spec, QWidget* parent)
-    : QTableView(parent), model_(new ListModel(spec.columns, this)), onActivate_(spec.onEvent) {
+ListViewControl::ListViewControl(const ControlSpec& def, QWidget* parent)
+    : QTableView(parent), model_(new ListModel(def.columns, this)), onActivate_(def.onEvent) {
     setModel(model_);
     setItemDelegate(new FittedTextDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -118,8 +118,8 @@ ListViewControl::ListViewControl(const ControlSpec& spec, QWidget* parent)
     columnsHeader->setHighlightSections(false);
     columnsHeader->setStretchLastSection(false);
     columnsHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        columnsHeader->resizeSection(static_cast<int>(i), spec.columns[i].width);
+    for (std::size_t i = 0; i < def.columns.size(); ++i) {
+        columnsHeader->resizeSection(static_cast<int>(i), def.columns[i].width);
     }
 
     // The selection shows only while the list has the focus.

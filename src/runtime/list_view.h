@@ -44,7 +44,7 @@ class ListModel : public QAbstractTableModel {
 class ListViewControl : public QTableView {
     Q_OBJECT
   public:
-    ListViewControl(const ControlSpec& spec, QWidget* parent);
+    ListViewControl(const ControlSpec& def, QWidget* parent);
     ListModel* listModel() const { return model_; }
     int selectedRow() const;  // -1 when none
     void selectOnly(int row);

@@ -6,12 +6,12 @@
 
 namespace rt {
 
-PictureBoxControl::PictureBoxControl(const ControlSpec& spec, QWidget* parent)
-    : QLabel(parent), onPress_(spec.onEvent) {
+PictureBoxControl::PictureBoxControl(const ControlSpec& def, QWidget* parent)
+    : QLabel(parent), onPress_(def.onEvent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (spec.picture) setPixmap(QPixmap(ToQString(spec.picture)));
-    if (!(spec.flags & kNoBorder)) setFrameShape(QFrame::Box);
-    if (spec.flags & kHandCursor) setCursor(Qt::PointingHandCursor);
+    if (def.picture) setPixmap(QPixmap(ToQString(def.picture)));
+    if (!(def.flags & kNoBorder)) setFrameShape(QFrame::Box);
+    if (def.flags & kHandCursor) setCursor(Qt::PointingHandCursor);
 }
 
 void PictureBoxControl::mousePressEvent(QMouseEvent* event) {

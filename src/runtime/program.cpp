@@ -62,8 +62,8 @@ void RunEndRoutine() {
     if (routine) routine();
 }
 
-void LoadStartWindow(const WindowSpec& spec) {
-    if (!Load(spec).IsOpen()) FatalError("载入启动窗口失败");
+void LoadStartWindow(const WindowSpec& def) {
+    if (!Load(def).IsOpen()) FatalError("载入启动窗口失败");
 }
 
 void RunMessageLoop() {

@@ -44,7 +44,7 @@ T* As(const Control& control) {
 
 void TraceWrite(WindowRef window, std::string_view control, Prop prop, std::string_view value) {
     if (!TraceEnabled()) return;
-    std::string line = window.get()->spec().name;
+    std::string line = window.get()->definition().name;
     line += '.';
     line += control;
     line += '.';
@@ -238,7 +238,7 @@ ListViewControl& ListOrDie(WindowRef window, std::string_view name) {
 int ListInsertRow(WindowRef window, std::string_view list, int position,
                   std::string_view firstCell) {
     if (TraceEnabled()) {
-        std::string line = WindowOrDie(window)->spec().name;
+        std::string line = WindowOrDie(window)->definition().name;
         line += '.';
         line += list;
         line += ".insert=";
@@ -270,8 +270,8 @@ void ListDeleteAllRows(WindowRef window, std::string_view list) {
 
 bool ShowSaveDialog(WindowRef window, std::string_view name) {
     auto* dialog = As<SaveDialogControl>(ControlOrDie(window, name));
-    if (!dialog || !dialog->spec().dialog) FatalError(kMissing);
-    const DialogSpec& settings = *dialog->spec().dialog;
+    if (!dialog || !dialog->definition().dialog) FatalError(kMissing);
+    const DialogSpec& settings = *dialog->definition().dialog;
     SaveDialogRequest request{settings.filter ? settings.filter : "",
                               settings.defaultSuffix ? settings.defaultSuffix : "", dialog->path,
                               settings.options};

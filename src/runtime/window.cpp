@@ -32,8 +32,8 @@ void BringForward(Window* window) {
 
 }  // namespace
 
-WindowRef Load(const WindowSpec& spec, LoadMode mode, WindowRef owner) {
-    if (Window* open = FindOpenWindow(spec.name)) {
+WindowRef Load(const WindowSpec& def, LoadMode mode, WindowRef owner) {
+    if (Window* open = FindOpenWindow(def.name)) {
         BringForward(open);
         return WindowRef(open);
     }
@@ -47,9 +47,9 @@ WindowRef Load(const WindowSpec& spec, LoadMode mode, WindowRef owner) {
             }
         }
     }
-    auto* window = new Window(spec, mode == LoadMode::Modal ? nullptr : owner.get());
+    auto* window = new Window(def, mode == LoadMode::Modal ? nullptr : owner.get());
     WindowOpened(window);
-    if (spec.onCreated) spec.onCreated();
+    if (def.onCreated) def.onCreated();
     WindowRef ref(window);
     if (ref.IsOpen()) window->showCentred();
     if (mode == LoadMode::Modal) {

@@ -46,7 +46,7 @@ std::vector<Window*> OpenWindows() {
 
 Window* FindOpenWindow(std::string_view name) {
     for (Window* w : OpenWindows()) {
-        if (name == w->spec().name) return w;
+        if (name == w->definition().name) return w;
     }
     return nullptr;
 }

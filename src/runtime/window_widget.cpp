@@ -22,22 +22,22 @@ QWidget* Control::widget() const {
     return qobject_cast<QWidget*>(object);
 }
 
-Window::Window(const WindowSpec& spec, Window* owner)
+Window::Window(const WindowSpec& def, Window* owner)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      spec_(spec),
+      def_(def),
       owner_(owner) {
-    setObjectName(ToQString(spec.name));
-    setWindowTitle(ToQString(spec.title));
-    if (!spec.icons.empty()) {
+    setObjectName(ToQString(def.name));
+    setWindowTitle(ToQString(def.title));
+    if (!def.icons.empty()) {
         QIcon icon;
-        for (const char* path : spec.icons)
+        for (const char* path : def.icons)
             icon.addFile(ToQString(path));
         setWindowIcon(icon);
     }
-    if (spec.background) background_ = QPixmap(ToQString(spec.background));
-    controls_.reserve(spec.controls.size());
-    for (const ControlSpec& control : spec.controls) {
+    if (def.background) background_ = QPixmap(ToQString(def.background));
+    controls_.reserve(def.controls.size());
+    for (const ControlSpec& control : def.controls) {
         controls_.push_back(CreateControl(control, this));
     }
     // Ownership is ours, not Qt's: an owned window is a separate top-level window (so that
@@ -54,7 +54,7 @@ Window::~Window() = default;
 
 const Control* Window::control(std::string_view name) const {
     for (const Control& control : controls_) {
-        if (name == control.spec->name) return &control;
+        if (name == control.def->name) return &control;
     }
     return nullptr;
 }
@@ -64,8 +64,8 @@ void Window::fitOuterSize() {
     // system has decorated the window), the client area is what is left inside it.
     QMargins frame;
     if (QWindow* handle = windowHandle()) frame = handle->frameMargins();
-    const QSize client(spec_.outerWidth - frame.left() - frame.right(),
-                       spec_.outerHeight - frame.top() - frame.bottom());
+    const QSize client(def_.outerWidth - frame.left() - frame.right(),
+                       def_.outerHeight - frame.top() - frame.bottom());
     if (client != size() || minimumSize() != client || maximumSize() != client) {
         setFixedSize(client);
     }
@@ -75,7 +75,7 @@ void Window::showCentred() {
     fitOuterSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(spec_.outerWidth / 2, spec_.outerHeight / 2) + QPoint(1, 1));
+        move(area.center() - QPoint(def_.outerWidth / 2, def_.outerHeight / 2) + QPoint(1, 1));
     }
     show();
     raise();
@@ -145,7 +145,7 @@ void Window::keyPressEvent(QKeyEvent* event) {
 }
 
 void Window::mousePressEvent(QMouseEvent* event) {
-    if (spec_.moveByBackground && event->button() == Qt::LeftButton) {
+    if (def_.moveByBackground && event->button() == Qt::LeftButton) {
         if (QWindow* handle = windowHandle()) {
             event->accept();
             handle->startSystemMove();
