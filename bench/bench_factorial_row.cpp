@@ -20,7 +20,7 @@ namespace {
 void Ours(benchmark::State& state, long n) {
     bench::StartGuiRuntime();
     zt::InitFactorialCache();
-    rt::WindowRef main = rt::Load(zt::MainWindowSpec());
+    rt::WindowRef main = rt::Load(zt::MainWindowLayout());
     rt::SetText(main, "编辑框1", rt::Prop::Text, std::to_string(n));
     for (auto _ : state) {
         rt::ListDeleteAllRows(main, "超级列表框1");

@@ -19,11 +19,11 @@ namespace {
 constexpr int kRows = 10'000;
 constexpr int kCellChars = 10'000;
 constexpr int kRepaints = 20;
-constexpr rt::ColumnSpec kColumns[] = {{"n", 100}, {"zeros", 90}, {"digits", 100}, {"text", 380}};
-constexpr rt::ControlSpec kList = {.kind = rt::ControlKind::ListView,
-                                   .name = "list",
-                                   .place = {0, 0, 624, 360},
-                                   .columns = kColumns};
+constexpr rt::ColumnLayout kColumns[] = {{"n", 100}, {"zeros", 90}, {"digits", 100}, {"text", 380}};
+constexpr rt::ControlLayout kList = {.kind = rt::ControlKind::ListView,
+                                     .name = "list",
+                                     .place = {0, 0, 624, 360},
+                                     .columns = kColumns};
 
 void Repaint(QTableView& view, benchmark::State& state) {
     view.resize(624, 360);

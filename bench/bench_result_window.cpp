@@ -50,7 +50,7 @@ void OpenResult(benchmark::State& state, unsigned long n) {
 }
 
 // The result window's layout, with the runtime's plain multi-line box.
-constexpr rt::ControlSpec kPlainControls[] = {
+constexpr rt::ControlLayout kPlainControls[] = {
     {.kind = rt::ControlKind::EditBox,
      .name = "编辑框1",
      .place = {8, 56, 456, 120},
@@ -59,11 +59,11 @@ constexpr rt::ControlSpec kPlainControls[] = {
      .backColour = 0xFFFFFF,
      .flags = rt::kMultiLine | rt::kVScroll},
 };
-constexpr rt::WindowSpec kPlainWindow = {.name = "PlainResult",
-                                         .title = "结果",
-                                         .outerWidth = 491,
-                                         .outerHeight = 238,
-                                         .controls = kPlainControls};
+constexpr rt::WindowLayout kPlainWindow = {.name = "PlainResult",
+                                           .title = "结果",
+                                           .outerWidth = 491,
+                                           .outerHeight = 238,
+                                           .controls = kPlainControls};
 
 std::string DetailText(const Row& row, std::size_t lineLength) {
     std::string value;

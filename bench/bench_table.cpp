@@ -40,7 +40,7 @@ void Ours(benchmark::State& state) {
 void Program(benchmark::State& state) {
     bench::StartGuiRuntime();
     zt::InitFactorialCache();
-    rt::WindowRef main = rt::Load(zt::MainWindowSpec());
+    rt::WindowRef main = rt::Load(zt::MainWindowLayout());
     static_cast<QComboBox*>(rt::WidgetOf(main, "组合框1"))->setEditText(QStringLiteral("0"));
     static_cast<QComboBox*>(rt::WidgetOf(main, "组合框2"))->setEditText(QString::number(kLast));
     for (auto _ : state) {

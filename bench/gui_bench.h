@@ -87,7 +87,7 @@ inline constexpr const char* kList = "超级列表框1";
 // The main window, open, holding exactly these rows.
 inline rt::WindowRef MainWindowWithRows(const std::vector<Row>& rows) {
     rt::WindowRef main = rt::Find(zt::kMainWindow);
-    if (!main) main = rt::Load(zt::MainWindowSpec());
+    if (!main) main = rt::Load(zt::MainWindowLayout());
     rt::ListDeleteAllRows(main, kList);
     for (const Row& row : rows) {
         const int r = rt::ListInsertRow(main, kList, -1, row.n);

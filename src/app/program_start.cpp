@@ -13,7 +13,7 @@ int ProgramStart() {
     rt::SetDesktopId("org.zuvtarvo.ZuvTarvo");
     InitFactorialCache();
     rt::RegisterEndRoutine(ReleaseFactorialCache);
-    rt::LoadStartWindow(MainWindowSpec());
+    rt::LoadStartWindow(MainWindowLayout());
     rt::RunMessageLoop();
     return 0;
 }

@@ -15,7 +15,7 @@ using rt::Prop;
 
 constexpr rt::Colour kCountColour = 0x80A080;
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     {.kind = ControlKind::Label,
      .name = "标签3",
      .place = {88, 0, 360, 24},
@@ -42,7 +42,7 @@ constexpr rt::ControlSpec kControls[] = {
      .picture = ":/zt/result-icon.png"},
 };
 
-constexpr rt::WindowSpec kSpec = {
+constexpr rt::WindowLayout kLayout = {
     .name = kExportProgressWindow,
     .title = "生成导出的文本....",
     .outerWidth = 460,
@@ -52,12 +52,12 @@ constexpr rt::WindowSpec kSpec = {
 
 }  // namespace
 
-const rt::WindowSpec& ExportProgressWindowSpec() {
-    return kSpec;
+const rt::WindowLayout& ExportProgressWindowLayout() {
+    return kLayout;
 }
 
 ExportProgress::ExportProgress(rt::WindowRef owner, int total) : owner_(owner), total_(total) {
-    window_ = rt::Load(kSpec, rt::LoadMode::Modeless, owner_);
+    window_ = rt::Load(kLayout, rt::LoadMode::Modeless, owner_);
     ShowTotal();
 }
 
@@ -81,11 +81,11 @@ void ExportProgress::Show(int done) {
 
 void ExportProgress::Reopen() {
     if (window_) {
-        rt::Load(kSpec, rt::LoadMode::Modeless, owner_);  // brings it forward
+        rt::Load(kLayout, rt::LoadMode::Modeless, owner_);  // brings it forward
         return;
     }
     if (!owner_) return;
-    window_ = rt::Load(kSpec, rt::LoadMode::Modeless, owner_);
+    window_ = rt::Load(kLayout, rt::LoadMode::Modeless, owner_);
     ShowTotal();
     if (done_ > 0) ShowDone();
 }

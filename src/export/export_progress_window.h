@@ -6,7 +6,7 @@
 
 namespace zt {
 
-const rt::WindowSpec& ExportProgressWindowSpec();
+const rt::WindowLayout& ExportProgressWindowLayout();
 
 // The progress window of one build. The user may close it while the build runs: the build
 // goes on without it, and Reopen brings it back showing how far the build has come.

@@ -22,7 +22,7 @@ class TallerItems : public QStyledItemDelegate {
 
 }  // namespace
 
-ComboBoxControl::ComboBoxControl(const ControlSpec& def, QWidget* parent)
+ComboBoxControl::ComboBoxControl(const ControlLayout& def, QWidget* parent)
     : QComboBox(parent), dropDownHeight_(def.dropDownHeight) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

@@ -13,7 +13,7 @@ namespace rt {
 class ComboBoxControl : public QComboBox {
     Q_OBJECT
   public:
-    ComboBoxControl(const ControlSpec& def, QWidget* parent);
+    ComboBoxControl(const ControlLayout& def, QWidget* parent);
     void showPopup() override;
 
   private:

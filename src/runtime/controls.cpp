@@ -39,12 +39,12 @@ QColor ToQColor(Colour colour) {
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
 
-SaveDialogControl::SaveDialogControl(const ControlSpec& def, QObject* parent)
+SaveDialogControl::SaveDialogControl(const ControlLayout& def, QObject* parent)
     : QObject(parent), def_(def) {}
 
 namespace {
 
-Qt::Alignment AlignmentOf(const ControlSpec& def) {
+Qt::Alignment AlignmentOf(const ControlLayout& def) {
     Qt::Alignment alignment = Qt::AlignLeft;
     if (def.flags & kAlignCenter) alignment = Qt::AlignHCenter;
     if (def.flags & kAlignRight) alignment = Qt::AlignRight;
@@ -52,7 +52,7 @@ Qt::Alignment AlignmentOf(const ControlSpec& def) {
 }
 
 // Text and background colours go to every role a kind of widget may paint them with.
-void ApplyColours(QWidget* widget, const ControlSpec& def, bool fillBackground) {
+void ApplyColours(QWidget* widget, const ControlLayout& def, bool fillBackground) {
     QPalette colours = widget->palette();
     if (def.textColour != kDefaultColour) {
         const QColor text = ToQColor(def.textColour);
@@ -72,14 +72,14 @@ void ApplyColours(QWidget* widget, const ControlSpec& def, bool fillBackground) 
 }
 
 template <class Button>
-Button* MakeButton(const ControlSpec& def, QWidget* parent) {
+Button* MakeButton(const ControlLayout& def, QWidget* parent) {
     auto* button = new Button(ToQString(def.text), parent);
     if (def.onEvent)
         QObject::connect(button, &QAbstractButton::clicked, [h = def.onEvent] { h(); });
     return button;
 }
 
-QWidget* MakeLabel(const ControlSpec& def, QWidget* parent, bool transparent) {
+QWidget* MakeLabel(const ControlLayout& def, QWidget* parent, bool transparent) {
     auto* label = new QLabel(ToQString(def.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(AlignmentOf(def));
@@ -91,7 +91,7 @@ QWidget* MakeLabel(const ControlSpec& def, QWidget* parent, bool transparent) {
     return label;
 }
 
-QWidget* MakeEditBox(const ControlSpec& def, QWidget* parent) {
+QWidget* MakeEditBox(const ControlLayout& def, QWidget* parent) {
     if (!(def.flags & kMultiLine)) {
         auto* edit = new QLineEdit(ToQString(def.text), parent);
         edit->setAlignment((AlignmentOf(def) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
@@ -136,7 +136,7 @@ QWidget* MakeEditBox(const ControlSpec& def, QWidget* parent) {
     return area;
 }
 
-QWidget* MakeWidget(const ControlSpec& def, QWidget* parent) {
+QWidget* MakeWidget(const ControlLayout& def, QWidget* parent) {
     switch (def.kind) {
         case ControlKind::Button: {
             auto* button = MakeButton<QPushButton>(def, parent);
@@ -193,7 +193,7 @@ QWidget* MakeWidget(const ControlSpec& def, QWidget* parent) {
 
 }  // namespace
 
-Control CreateControl(const ControlSpec& def, Window* window) {
+Control CreateControl(const ControlLayout& def, Window* window) {
     if (def.kind == ControlKind::CommonDialog) {
         auto* dialog = new SaveDialogControl(def, window);
         dialog->setObjectName(ToQString(def.name));

@@ -19,14 +19,14 @@ QColor ToQColor(Colour colour);  // not for kDefaultColour
 class SaveDialogControl : public QObject {
     Q_OBJECT
   public:
-    SaveDialogControl(const ControlSpec& def, QObject* parent);
-    const ControlSpec& definition() const { return def_; }
+    SaveDialogControl(const ControlLayout& def, QObject* parent);
+    const ControlLayout& definition() const { return def_; }
     std::string path;
 
   private:
-    const ControlSpec& def_;
+    const ControlLayout& def_;
 };
 
-Control CreateControl(const ControlSpec& def, Window* window);
+Control CreateControl(const ControlLayout& def, Window* window);
 
 }  // namespace rt

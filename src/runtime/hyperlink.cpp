@@ -9,7 +9,7 @@
 
 namespace rt {
 
-HyperlinkControl::HyperlinkControl(const ControlSpec& def, QWidget* parent)
+HyperlinkControl::HyperlinkControl(const ControlLayout& def, QWidget* parent)
     : QWidget(parent), def_(def), text_(ToQString(def.text)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -11,7 +11,7 @@ namespace rt {
 class HyperlinkControl : public QWidget {
     Q_OBJECT
   public:
-    HyperlinkControl(const ControlSpec& def, QWidget* parent);
+    HyperlinkControl(const ControlLayout& def, QWidget* parent);
 
     QString text() const { return text_; }
     void setText(const QString& text);
@@ -27,7 +27,7 @@ class HyperlinkControl : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    const ControlSpec& def_;
+    const ControlLayout& def_;
     QString text_;
     bool visited_ = false;
     bool hovered_ = false;

@@ -60,7 +60,7 @@ enum ControlFlag : std::uint32_t {
     kLongText = 1u << 10,
 };
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* title;
     int width;
 };
@@ -72,13 +72,13 @@ enum DialogOption : std::uint32_t {
     kHideReadOnly = 1u << 3,
 };
 
-struct DialogSpec {
+struct DialogLayout {
     const char* filter;         // "description|pattern", e.g. "文本文件 *.txt|*.txt"
     const char* defaultSuffix;  // without the dot
     std::uint32_t options;
 };
 
-struct ControlSpec {
+struct ControlLayout {
     ControlKind kind;
     const char* name;
     Rect place;  // in the client area
@@ -90,22 +90,22 @@ struct ControlSpec {
     // The one bound event: clicked (buttons, check boxes, radio buttons, hyperlinks),
     // row activated (list view), left button pressed (picture box).
     Handler onEvent = nullptr;
-    std::span<const char* const> items = {};   // combo box items, in order
-    int dropDownHeight = 0;                    // combo box: edit field top to list bottom
-    std::span<const ColumnSpec> columns = {};  // list view
-    const char* picture = nullptr;             // picture box: resource path
-    const char* target = nullptr;              // hyperlink: address opened on click
-    Colour visitedColour = kDefaultColour;     // hyperlink
-    Colour hoverColour = kDefaultColour;       // hyperlink
-    const DialogSpec* dialog = nullptr;        // common dialog
+    std::span<const char* const> items = {};     // combo box items, in order
+    int dropDownHeight = 0;                      // combo box: edit field top to list bottom
+    std::span<const ColumnLayout> columns = {};  // list view
+    const char* picture = nullptr;               // picture box: resource path
+    const char* target = nullptr;                // hyperlink: address opened on click
+    Colour visitedColour = kDefaultColour;       // hyperlink
+    Colour hoverColour = kDefaultColour;         // hyperlink
+    const DialogLayout* dialog = nullptr;        // common dialog
 };
 
-struct WindowSpec {
+struct WindowLayout {
     const char* name;  // how program code finds the open window, e.g. "MainWindow"
     const char* title;
     int outerWidth;  // title bar and borders included
     int outerHeight;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlLayout> controls;
     std::span<const char* const> icons = {};  // resource paths of the icon's sizes
     const char* background = nullptr;         // picture stretched over the client area
     Handler onCreated = nullptr;

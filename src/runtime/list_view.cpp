@@ -31,9 +31,9 @@ class FittedTextDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-ListModel::ListModel(std::span<const ColumnSpec> columns, QObject* parent)
+ListModel::ListModel(std::span<const ColumnLayout> columns, QObject* parent)
     : QAbstractTableModel(parent) {
-    for (const ColumnSpec& column : columns)
+    for (const ColumnLayout& column : columns)
         titles_.push_back(ToQString(column.title));
 }
 
@@ -92,7 +92,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return titles_[static_cast<std::size_t>(section)];
 }
 
-ListViewControl::ListViewControl(const ControlSpec& def, QWidget* parent)
+ListViewControl::ListViewControl(const ControlLayout& def, QWidget* parent)
     : QTableView(parent), model_(new ListModel(def.columns, this)), onActivate_(def.onEvent) {
     setModel(model_);
     setItemDelegate(new FittedTextDelegate(this));

@@ -22,7 +22,7 @@ class ListModel : public QAbstractTableModel {
     // (256 digits are some 1800 pixels), and short enough to elide quickly.
     static constexpr std::size_t kShownPrefix = 256;
 
-    ListModel(std::span<const ColumnSpec> columns, QObject* parent);
+    ListModel(std::span<const ColumnLayout> columns, QObject* parent);
 
     int insertRow(int position, std::string_view firstCell);
     void setCell(int row, int column, std::string text);
@@ -44,7 +44,7 @@ class ListModel : public QAbstractTableModel {
 class ListViewControl : public QTableView {
     Q_OBJECT
   public:
-    ListViewControl(const ControlSpec& def, QWidget* parent);
+    ListViewControl(const ControlLayout& def, QWidget* parent);
     ListModel* listModel() const { return model_; }
     int selectedRow() const;  // -1 when none
     void selectOnly(int row);

@@ -6,7 +6,7 @@
 
 namespace rt {
 
-PictureBoxControl::PictureBoxControl(const ControlSpec& def, QWidget* parent)
+PictureBoxControl::PictureBoxControl(const ControlLayout& def, QWidget* parent)
     : QLabel(parent), onPress_(def.onEvent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (def.picture) setPixmap(QPixmap(ToQString(def.picture)));

@@ -11,7 +11,7 @@ namespace rt {
 class PictureBoxControl : public QLabel {
     Q_OBJECT
   public:
-    PictureBoxControl(const ControlSpec& def, QWidget* parent);
+    PictureBoxControl(const ControlLayout& def, QWidget* parent);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

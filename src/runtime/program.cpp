@@ -62,7 +62,7 @@ void RunEndRoutine() {
     if (routine) routine();
 }
 
-void LoadStartWindow(const WindowSpec& def) {
+void LoadStartWindow(const WindowLayout& def) {
     if (!Load(def).IsOpen()) FatalError("载入启动窗口失败");
 }
 

@@ -29,7 +29,7 @@ void SetDesktopId(std::string_view desktopId);
 void RegisterEndRoutine(EndRoutine routine);
 
 // Loads the start window; failing that, the fatal error "载入启动窗口失败".
-void LoadStartWindow(const WindowSpec& def);
+void LoadStartWindow(const WindowLayout& def);
 
 // Runs until no loaded window remains.
 void RunMessageLoop();

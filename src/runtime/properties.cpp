@@ -271,7 +271,7 @@ void ListDeleteAllRows(WindowRef window, std::string_view list) {
 bool ShowSaveDialog(WindowRef window, std::string_view name) {
     auto* dialog = As<SaveDialogControl>(ControlOrDie(window, name));
     if (!dialog || !dialog->definition().dialog) FatalError(kMissing);
-    const DialogSpec& settings = *dialog->definition().dialog;
+    const DialogLayout& settings = *dialog->definition().dialog;
     SaveDialogRequest request{settings.filter ? settings.filter : "",
                               settings.defaultSuffix ? settings.defaultSuffix : "", dialog->path,
                               settings.options};

@@ -32,7 +32,7 @@ void BringForward(Window* window) {
 
 }  // namespace
 
-WindowRef Load(const WindowSpec& def, LoadMode mode, WindowRef owner) {
+WindowRef Load(const WindowLayout& def, LoadMode mode, WindowRef owner) {
     if (Window* open = FindOpenWindow(def.name)) {
         BringForward(open);
         return WindowRef(open);

@@ -37,7 +37,7 @@ enum class LoadMode { Modeless, Modal };
 // owner. A modal load disables every other open window without owner, returns when the
 // modal window has closed, and re-enables exactly the windows it disabled; its result is
 // then a closed reference.
-WindowRef Load(const WindowSpec& def, LoadMode mode = LoadMode::Modeless, WindowRef owner = {});
+WindowRef Load(const WindowLayout& def, LoadMode mode = LoadMode::Modeless, WindowRef owner = {});
 
 // The open window of a layout, by the layout's name; a closed reference when none is open.
 WindowRef Find(std::string_view windowName);

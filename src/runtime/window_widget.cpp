@@ -22,7 +22,7 @@ QWidget* Control::widget() const {
     return qobject_cast<QWidget*>(object);
 }
 
-Window::Window(const WindowSpec& def, Window* owner)
+Window::Window(const WindowLayout& def, Window* owner)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       def_(def),
@@ -37,7 +37,7 @@ Window::Window(const WindowSpec& def, Window* owner)
     }
     if (def.background) background_ = QPixmap(ToQString(def.background));
     controls_.reserve(def.controls.size());
-    for (const ControlSpec& control : def.controls) {
+    for (const ControlLayout& control : def.controls) {
         controls_.push_back(CreateControl(control, this));
     }
     // Ownership is ours, not Qt's: an owned window is a separate top-level window (so that

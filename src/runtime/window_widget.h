@@ -15,7 +15,7 @@
 namespace rt {
 
 struct Control {
-    const ControlSpec* def;
+    const ControlLayout* def;
     QObject* object;  // the widget, or for a common dialog its non-visual object
     QWidget* widget() const;
 };
@@ -23,10 +23,10 @@ struct Control {
 class Window : public QWidget {
     Q_OBJECT
   public:
-    Window(const WindowSpec& def, Window* owner);
+    Window(const WindowLayout& def, Window* owner);
     ~Window() override;
 
-    const WindowSpec& definition() const { return def_; }
+    const WindowLayout& definition() const { return def_; }
     Window* owner() const { return owner_; }
     bool isClosed() const { return closed_; }
     const Control* control(std::string_view name) const;
@@ -50,7 +50,7 @@ class Window : public QWidget {
 
     static constexpr int kRepaintIntervalMs = 33;  // while long work runs: 30 times a second
 
-    const WindowSpec& def_;
+    const WindowLayout& def_;
     QPointer<Window> owner_;
     std::vector<QPointer<Window>> owned_;
     std::vector<Control> controls_;

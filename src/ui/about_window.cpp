@@ -24,7 +24,7 @@ constexpr const char* kDescription =
     "理论上能计算无限大的数，当然看你电脑性能了\r\n"
     "阶乘末尾连续的0的数量是能计算的。如100! >> 100/5+100/25=24个0。";
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     {.kind = ControlKind::Label,
      .name = "标签2",
      .place = {264, 16, 170, 48},
@@ -102,7 +102,7 @@ constexpr rt::ControlSpec kControls[] = {
      .flags = kAlignCenter},
 };
 
-constexpr rt::WindowSpec kSpec = {
+constexpr rt::WindowLayout kLayout = {
     .name = kAboutWindow,
     .title = "关于",
     .outerWidth = 610,
@@ -113,12 +113,12 @@ constexpr rt::WindowSpec kSpec = {
 
 }  // namespace
 
-const rt::WindowSpec& AboutWindowSpec() {
-    return kSpec;
+const rt::WindowLayout& AboutWindowLayout() {
+    return kLayout;
 }
 
 void AboutCommand() {
-    rt::Load(kSpec, rt::LoadMode::Modal, rt::Find(kMainWindow));
+    rt::Load(kLayout, rt::LoadMode::Modal, rt::Find(kMainWindow));
 }
 
 void AboutCreated() {

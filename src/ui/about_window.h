@@ -6,7 +6,7 @@
 
 namespace zt {
 
-const rt::WindowSpec& AboutWindowSpec();
+const rt::WindowLayout& AboutWindowLayout();
 
 // Opens the about window modally over the main window; returns when it has closed.
 void AboutCommand();

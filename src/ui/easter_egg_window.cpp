@@ -17,25 +17,27 @@ using rt::ControlKind;
 using rt::Prop;
 
 // Every control uses the system's default GUI font and has no caption of its own.
-constexpr rt::ControlSpec DisplayButton(const char* name, int left) {
+constexpr rt::ControlLayout DisplayButton(const char* name, int left) {
     return {.kind = ControlKind::Button,
             .name = name,
             .place = {left, 16, 88, 24},
             .flags = rt::kDisabled};
 }
 
-constexpr rt::ControlSpec Box(const char* name, int left, int top, rt::Handler onClick = nullptr) {
+constexpr rt::ControlLayout Box(const char* name, int left, int top,
+                                rt::Handler onClick = nullptr) {
     return {.kind = ControlKind::CheckBox,
             .name = name,
             .place = {left, top, 16, 24},
             .onEvent = onClick};
 }
 
-constexpr rt::ControlSpec Radio(const char* name, int left) {
+constexpr rt::ControlLayout Radio(const char* name, int left) {
     return {.kind = ControlKind::RadioButton, .name = name, .place = {left, 160, 16, 16}};
 }
 
-constexpr rt::ControlSpec BottomButton(const char* name, int left, rt::Handler onClick = nullptr) {
+constexpr rt::ControlLayout BottomButton(const char* name, int left,
+                                         rt::Handler onClick = nullptr) {
     return {.kind = ControlKind::Button,
             .name = name,
             .place = {left, 192, 88, 24},
@@ -46,7 +48,7 @@ constexpr rt::ControlSpec BottomButton(const char* name, int left, rt::Handler o
 // until one of these is clicked.
 constexpr rt::Handler kCompletes = LetterBoxClicked;
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     DisplayButton("按钮G1", 24),
     DisplayButton("按钮G2", 112),
     DisplayButton("按钮G3", 200),
@@ -108,7 +110,7 @@ constexpr int kLetterBoxes = 27;
 
 constexpr const char* kIcons[] = {":/zt/egg-icon.png"};
 
-constexpr rt::WindowSpec kSpec = {
+constexpr rt::WindowLayout kLayout = {
     .name = kEasterEggWindow,
     .title = "彩蛋",
     .outerWidth = 482,
@@ -145,12 +147,12 @@ bool IsChecked(rt::WindowRef egg, std::string_view box) {
 
 }  // namespace
 
-const rt::WindowSpec& EasterEggWindowSpec() {
-    return kSpec;
+const rt::WindowLayout& EasterEggWindowLayout() {
+    return kLayout;
 }
 
 void OpenEasterEggCommand() {
-    rt::Load(kSpec);
+    rt::Load(kLayout);
 }
 
 bool AllLetterBoxesChecked() {

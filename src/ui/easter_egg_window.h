@@ -6,7 +6,7 @@
 
 namespace zt {
 
-const rt::WindowSpec& EasterEggWindowSpec();
+const rt::WindowLayout& EasterEggWindowLayout();
 
 // Opens the puzzle without owner, so that it outlives the about and main windows; an open
 // one is brought forward instead.

@@ -22,14 +22,14 @@ constexpr const char* kFromItems[] = {"0",   "1",   "10",   "50",    "100",
 constexpr const char* kToItems[] = {"0",   "10",  "50",  "100",  "200",   "256",         "300",
                                     "400", "500", "750", "1000", "10000", "999999999999"};
 
-constexpr rt::ColumnSpec kColumns[] = {
+constexpr rt::ColumnLayout kColumns[] = {
     {"阶乘数字", 100}, {"结果末尾的0", 90}, {"结果位数", 100}, {"结果", 380}};
 
-constexpr rt::DialogSpec kSaveDialog = {
+constexpr rt::DialogLayout kSaveDialog = {
     "文本文件 *.txt|*.txt", "txt",
     rt::kOverwritePrompt | rt::kPathMustExist | rt::kFileMustExist | rt::kHideReadOnly};
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     {.kind = ControlKind::TransparentLabel,
      .name = "透明标签1",
      .place = {48, 16, 128, 24},
@@ -158,7 +158,7 @@ constexpr const char* kIcons[] = {":/zt/app-icon-16.png", ":/zt/app-icon-24.png"
 
 void MainWindowCreated() {}
 
-constexpr rt::WindowSpec kSpec = {
+constexpr rt::WindowLayout kLayout = {
     .name = kMainWindow,
     .title = "Zuv! Tarvo  -阶乘表生成器",
     .outerWidth = 640,
@@ -172,8 +172,8 @@ constexpr rt::WindowSpec kSpec = {
 
 }  // namespace
 
-const rt::WindowSpec& MainWindowSpec() {
-    return kSpec;
+const rt::WindowLayout& MainWindowLayout() {
+    return kLayout;
 }
 
 }  // namespace zt

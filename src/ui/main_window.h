@@ -5,6 +5,6 @@
 namespace zt {
 
 // The start window: where factorials are asked for and their rows are kept.
-const rt::WindowSpec& MainWindowSpec();
+const rt::WindowLayout& MainWindowLayout();
 
 }  // namespace zt

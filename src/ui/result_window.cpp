@@ -14,7 +14,7 @@ namespace {
 
 using rt::ControlKind;
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     {.kind = ControlKind::Button,
      .name = "按钮2",
      .place = {120, 184, 80, 24},
@@ -50,7 +50,7 @@ constexpr rt::ControlSpec kControls[] = {
      .flags = rt::kMultiLine | rt::kWordWrap | rt::kVScroll | rt::kLongText},
 };
 
-constexpr rt::WindowSpec kSpec = {
+constexpr rt::WindowLayout kLayout = {
     .name = kResultWindow,
     .title = "结果",
     .outerWidth = 491,
@@ -62,14 +62,14 @@ constexpr const char* kList = "超级列表框1";
 
 }  // namespace
 
-const rt::WindowSpec& ResultWindowSpec() {
-    return kSpec;
+const rt::WindowLayout& ResultWindowLayout() {
+    return kLayout;
 }
 
 void ShowRowDetailCommand() {
     const rt::WindowRef main = rt::Find(kMainWindow);
     if (!main) return;
-    const rt::WindowRef window = rt::Load(kSpec, rt::LoadMode::Modeless, main);
+    const rt::WindowRef window = rt::Load(kLayout, rt::LoadMode::Modeless, main);
     if (!window) return;
     // No selection reads as row -1, whose cells are all empty.
     const int row = rt::GetInt(main, kList, rt::Prop::Selection);

@@ -5,7 +5,7 @@
 
 namespace zt {
 
-const rt::WindowSpec& ResultWindowSpec();
+const rt::WindowLayout& ResultWindowLayout();
 
 // Opens the result window for the selected row of the main list, or brings the open one
 // forward, and writes that row's description into it.

@@ -51,7 +51,7 @@ class ExportTest : public testsupport::GuiTest {
   protected:
     void SetUp() override {
         GuiTest::SetUp();
-        main = rt::Load(zt::MainWindowSpec());
+        main = rt::Load(zt::MainWindowLayout());
     }
     void TearDown() override {
         rt::SetTraceSink({});

@@ -30,10 +30,10 @@ void CountActivation() {
 }
 
 constexpr const char* kItems[] = {"0", "10", "999999999999"};
-constexpr rt::ColumnSpec kColumns[] = {{"n", 60}, {"zeros", 60}, {"digits", 60}, {"text", 200}};
-constexpr rt::DialogSpec kDialog = {"文本文件 *.txt|*.txt", "txt", rt::kOverwritePrompt};
+constexpr rt::ColumnLayout kColumns[] = {{"n", 60}, {"zeros", 60}, {"digits", 60}, {"text", 200}};
+constexpr rt::DialogLayout kDialog = {"文本文件 *.txt|*.txt", "txt", rt::kOverwritePrompt};
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     {.kind = ControlKind::ProgressBar,
      .name = "进度条1",
      .place = {8, 8, 100, 16},
@@ -69,11 +69,11 @@ constexpr rt::ControlSpec kControls[] = {
     {.kind = ControlKind::Label, .name = "标签1", .place = {8, 180, 100, 16}},
 };
 
-constexpr rt::WindowSpec kWindow = {.name = "Controls",
-                                    .title = "controls",
-                                    .outerWidth = 440,
-                                    .outerHeight = 230,
-                                    .controls = kControls};
+constexpr rt::WindowLayout kWindow = {.name = "Controls",
+                                      .title = "controls",
+                                      .outerWidth = 440,
+                                      .outerHeight = 230,
+                                      .controls = kControls};
 
 class ControlsTest : public GuiTest {
   protected:

@@ -34,9 +34,9 @@ class PrintedMessages : public rt::MessageService {
 };
 PrintedMessages messages;
 
-constexpr rt::WindowSpec kStart = {
+constexpr rt::WindowLayout kStart = {
     .name = "Start", .title = "start", .outerWidth = 200, .outerHeight = 100, .controls = {}};
-constexpr rt::WindowSpec kLoner = {
+constexpr rt::WindowLayout kLoner = {
     .name = "Loner", .title = "loner", .outerWidth = 200, .outerHeight = 100, .controls = {}};
 
 int Start() {

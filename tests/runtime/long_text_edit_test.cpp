@@ -26,7 +26,7 @@ using rt::LongTextEdit;
 using rt::Prop;
 using testsupport::GuiTest;
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     {.kind = ControlKind::EditBox,
      .name = "编辑框1",
      .place = {8, 8, 456, 120},
@@ -42,11 +42,11 @@ constexpr rt::ControlSpec kControls[] = {
     {.kind = ControlKind::Button, .name = "按钮1", .place = {8, 270, 80, 24}, .text = "b"},
 };
 
-constexpr rt::WindowSpec kWindow = {.name = "LongText",
-                                    .title = "long text",
-                                    .outerWidth = 480,
-                                    .outerHeight = 310,
-                                    .controls = kControls};
+constexpr rt::WindowLayout kWindow = {.name = "LongText",
+                                      .title = "long text",
+                                      .outerWidth = 480,
+                                      .outerHeight = 310,
+                                      .controls = kControls};
 
 class LongTextEditTest : public GuiTest {
   protected:

@@ -15,12 +15,12 @@ namespace {
 
 using testsupport::GuiTest;
 
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ControlLayout kControls[] = {
     {.kind = rt::ControlKind::PictureBox, .name = "图片框1", .place = {8, 8, 64, 64}},
 };
-constexpr rt::WindowSpec kWindow = {
+constexpr rt::WindowLayout kWindow = {
     .name = "Tips", .title = "tips", .outerWidth = 200, .outerHeight = 120, .controls = kControls};
-constexpr rt::WindowSpec kOther = {
+constexpr rt::WindowLayout kOther = {
     .name = "Other", .title = "other", .outerWidth = 200, .outerHeight = 120, .controls = {}};
 
 using TooltipTest = GuiTest;

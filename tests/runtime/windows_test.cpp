@@ -19,8 +19,8 @@ namespace {
 using rt::ControlKind;
 using testsupport::GuiTest;
 
-constexpr rt::ColumnSpec kColumns[] = {{"a", 50}, {"b", 50}};
-constexpr rt::ControlSpec kControls[] = {
+constexpr rt::ColumnLayout kColumns[] = {{"a", 50}, {"b", 50}};
+constexpr rt::ControlLayout kControls[] = {
     {.kind = ControlKind::EditBox, .name = "编辑框1", .place = {8, 8, 100, 24}, .text = "x"},
     {.kind = ControlKind::ComboBox, .name = "组合框1", .place = {8, 40, 100, 20}, .text = "0"},
     {.kind = ControlKind::Button, .name = "按钮1", .place = {8, 70, 100, 24}, .text = "b"},
@@ -34,15 +34,15 @@ constexpr rt::ControlSpec kControls[] = {
      .flags = rt::kMultiLine},
 };
 
-constexpr rt::WindowSpec kFirst = {
+constexpr rt::WindowLayout kFirst = {
     .name = "First", .title = "第一", .outerWidth = 300, .outerHeight = 200, .controls = kControls};
-constexpr rt::WindowSpec kSecond = {
+constexpr rt::WindowLayout kSecond = {
     .name = "Second", .title = "second", .outerWidth = 200, .outerHeight = 120, .controls = {}};
-constexpr rt::WindowSpec kThird = {
+constexpr rt::WindowLayout kThird = {
     .name = "Third", .title = "third", .outerWidth = 200, .outerHeight = 120, .controls = {}};
-constexpr rt::WindowSpec kModal = {
+constexpr rt::WindowLayout kModal = {
     .name = "Modal", .title = "modal", .outerWidth = 150, .outerHeight = 100, .controls = {}};
-constexpr rt::WindowSpec kLate = {
+constexpr rt::WindowLayout kLate = {
     .name = "Late", .title = "late", .outerWidth = 150, .outerHeight = 100, .controls = {}};
 
 using WindowTest = GuiTest;

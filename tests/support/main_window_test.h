@@ -33,7 +33,7 @@ class MainWindowTest : public GuiTest {
         zt::ReleaseFactorialCache();
         zt::InitFactorialCache();
         zt::StopRequested = 0;
-        main = rt::Load(zt::MainWindowSpec());
+        main = rt::Load(zt::MainWindowLayout());
         ASSERT_TRUE(main.IsOpen());
     }
 

@@ -56,7 +56,7 @@ class AboutTest : public testsupport::GuiTest {
 };
 
 TEST_F(AboutTest, ShowsItsStoredTexts) {
-    const rt::WindowRef about = rt::Load(zt::AboutWindowSpec());
+    const rt::WindowRef about = rt::Load(zt::AboutWindowLayout());
     EXPECT_EQ(rt::GetText(about, "", Prop::Text), "关于");
     const struct {
         const char* control;
@@ -77,7 +77,7 @@ TEST_F(AboutTest, ShowsItsStoredTexts) {
 
 TEST_F(AboutTest, TypingIntoTheEditBoxesDoesNotSurviveAReopening) {
     for (const char* box : {"编辑框1", "编辑框3"}) {
-        rt::WindowRef about = rt::Load(zt::AboutWindowSpec());
+        rt::WindowRef about = rt::Load(zt::AboutWindowLayout());
         const std::string stored = rt::GetText(about, box, Prop::Text);
         QWidget* edit = rt::WidgetOf(about, box);
         edit->setFocus();
@@ -86,14 +86,14 @@ TEST_F(AboutTest, TypingIntoTheEditBoxesDoesNotSurviveAReopening) {
         EXPECT_NE(rt::GetText(about, box, Prop::Text), stored) << box;
         QTest::keyClick(edit, Qt::Key_Escape);  // Esc closes it from inside the box, too
         ASSERT_FALSE(about.IsOpen()) << box;
-        about = rt::Load(zt::AboutWindowSpec());
+        about = rt::Load(zt::AboutWindowLayout());
         EXPECT_EQ(rt::GetText(about, box, Prop::Text), stored) << box;
         testsupport::CloseAllWindows();
     }
 }
 
 TEST_F(AboutTest, IsModalOverTheMainWindowAndAPuzzleLeftOpenBefore) {
-    const rt::WindowRef main = rt::Load(zt::MainWindowSpec());
+    const rt::WindowRef main = rt::Load(zt::MainWindowLayout());
     zt::OpenEasterEggCommand();
     const rt::WindowRef egg = rt::Find(kEasterEggWindow);
     ASSERT_TRUE(egg.IsOpen());
@@ -115,7 +115,7 @@ TEST_F(AboutTest, IsModalOverTheMainWindowAndAPuzzleLeftOpenBefore) {
 }
 
 TEST_F(AboutTest, APuzzleOpenedFromItIsNotDisabledAndOutlivesIt) {
-    const rt::WindowRef main = rt::Load(zt::MainWindowSpec());
+    const rt::WindowRef main = rt::Load(zt::MainWindowLayout());
     rt::WindowRef egg;
     const bool modal = WithAboutOpen([&](rt::WindowRef about) {
         ClickAtCentre(rt::WidgetOf(about, "图片框1"));
@@ -135,7 +135,7 @@ TEST_F(AboutTest, APuzzleOpenedFromItIsNotDisabledAndOutlivesIt) {
 }
 
 TEST_F(AboutTest, ThePictureInvitesAClick) {
-    const rt::WindowRef about = rt::Load(zt::AboutWindowSpec());
+    const rt::WindowRef about = rt::Load(zt::AboutWindowLayout());
     QWidget* picture = rt::WidgetOf(about, "图片框1");
     EXPECT_EQ(picture->toolTip(), QStringLiteral("点击我有惊喜哦。。。"));
     EXPECT_EQ(picture->cursor().shape(), Qt::PointingHandCursor);
@@ -144,7 +144,7 @@ TEST_F(AboutTest, ThePictureInvitesAClick) {
 TEST_F(AboutTest, LinksOpenOnlyTheirFixedAddressesAndShowTheirState) {
     testsupport::FakeShell shell;
     rt::ScopedService guard(&shell);
-    const rt::WindowRef about = rt::Load(zt::AboutWindowSpec());
+    const rt::WindowRef about = rt::Load(zt::AboutWindowLayout());
     const struct {
         const char* control;
         const char* address;

@@ -28,7 +28,7 @@ class ResultWindowTest : public testsupport::GuiTest {
   protected:
     void SetUp() override {
         GuiTest::SetUp();
-        main = rt::Load(zt::MainWindowSpec());
+        main = rt::Load(zt::MainWindowLayout());
     }
     void AddRow(const std::string& n, const std::string& zeros, const std::string& digits,
                 const std::string& value) {
