@@ -23,6 +23,7 @@
 // about 0.6 s, the largest single product 0.35 to 0.6 s. After a huge n the caller may give
 // the multiplication's working memory back with ReleaseMultiplyScratch (limb_multiply.h).
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -35,5 +36,19 @@ inline constexpr std::uint32_t kFactorialBlockLength = 25;
 // n! as limbs, least significant first, no high zero limbs (0! = 1): the loop above without
 // its stops. Empty when memory ran out.
 std::vector<Limb> FactorialLimbs(std::uint32_t n) noexcept;
+
+enum class WorkStatus { kDone, kOutOfMemory, kStopped };
+
+// What a factorial computed on other threads has done so far; read from any thread.
+struct FactorialProgress {
+    // Full blocks of kFactorialBlockLength factors multiplied into the product so far, in
+    // whatever order they were done; n / kFactorialBlockLength when the product is complete.
+    std::atomic<std::uint64_t> fullBlocks{0};
+};
+
+// n! into `out` (as FactorialLimbs), counting progress when `progress` is given. Stops early
+// under a StopScope (compute_threads.h) whose token is asked to stop; `out` is then empty.
+WorkStatus ComputeFactorialLimbs(std::uint32_t n, std::vector<Limb>& out,
+                                 FactorialProgress* progress = nullptr) noexcept;
 
 }  // namespace bignum

@@ -1,0 +1,46 @@
+#include "bignum/compute_threads.h"
+
+#include <atomic>
+#include <thread>
+#include <utility>
+
+namespace bignum {
+namespace {
+
+std::atomic<unsigned> chosenThreads{0};
+thread_local const std::stop_token* currentToken = nullptr;
+
+unsigned DefaultThreads() noexcept {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? cores - 1 : 1;
+}
+
+}  // namespace
+
+unsigned ComputeThreads() noexcept {
+    const unsigned chosen = chosenThreads.load(std::memory_order_relaxed);
+    return chosen != 0 ? chosen : DefaultThreads();
+}
+
+void SetComputeThreads(unsigned count) noexcept {
+    chosenThreads.store(count, std::memory_order_relaxed);
+}
+
+StopScope::StopScope(std::stop_token token) noexcept
+    : token_(std::move(token)), previous_(currentToken) {
+    currentToken = &token_;
+}
+
+StopScope::~StopScope() {
+    currentToken = previous_;
+}
+
+bool StopRequested() noexcept {
+    return currentToken != nullptr && currentToken->stop_requested();
+}
+
+std::stop_token CurrentStopToken() noexcept {
+    return currentToken != nullptr ? *currentToken : std::stop_token();
+}
+
+}  // namespace bignum

@@ -1,0 +1,40 @@
+#pragma once
+// How many threads long arithmetic may use, and how it is asked to stop.
+//
+// Results never depend on the thread count: every split of a product is fixed by the
+// operands' lengths alone, and the threads only decide who computes which part.
+
+#include <stop_token>
+
+namespace bignum {
+
+// Threads a long operation may keep busy, the calling thread included; at least 1. The
+// default follows the machine and leaves one core for the program's window thread.
+unsigned ComputeThreads() noexcept;
+// For tests and benchmarks; 0 puts the default back.
+void SetComputeThreads(unsigned count) noexcept;
+
+// While a StopScope lives on a thread, the long operations started there (and the tasks they
+// hand to other threads) look at its token between passes and merges. Once a stop is
+// requested they give their working memory back and report that they stopped (false, or
+// WorkStatus::kStopped), leaving no partial result.
+class StopScope {
+  public:
+    explicit StopScope(std::stop_token token) noexcept;
+    ~StopScope();
+    StopScope(const StopScope&) = delete;
+    StopScope& operator=(const StopScope&) = delete;
+
+  private:
+    std::stop_token token_;
+    const std::stop_token* previous_;
+};
+
+// True when the innermost StopScope of the calling thread has been asked to stop.
+bool StopRequested() noexcept;
+
+// The calling thread's current token (a token that never stops outside every scope), for
+// handing over to tasks that run on other threads.
+std::stop_token CurrentStopToken() noexcept;
+
+}  // namespace bignum
