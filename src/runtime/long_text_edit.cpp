@@ -68,6 +68,8 @@ int LongTextEdit::lineHeight() const {
 }
 
 int LongTextEdit::visibleLines() const {
+    // Only these are drawn: half a line below them would be one the scroll bar counts as
+    // out of view. A box lower than one line still shows the top of one.
     return std::max(1, (viewport()->height() - kMargin) / lineHeight());
 }
 
@@ -126,7 +128,10 @@ QPointF LongTextEdit::lineOrigin(int index) const {
 }
 
 int LongTextEdit::lineAtY(int y) const {
-    const int row = static_cast<int>(std::floor(double(y - kMargin) / lineHeight()));
+    int row = static_cast<int>(std::floor(double(y - kMargin) / lineHeight()));
+    // The margins inside the box belong to the lines in view; only a point dragged above or
+    // below the box reaches the lines beyond.
+    if (y >= 0 && y < viewport()->height()) row = std::clamp(row, 0, visibleLines() - 1);
     return std::clamp(firstVisibleLine() + row, 0, lineCount() - 1);
 }
 
@@ -174,10 +179,9 @@ void LongTextEdit::paintEvent(QPaintEvent*) {
     selected.setBackground(colours.brush(group, QPalette::Highlight));
     selected.setForeground(colours.brush(group, QPalette::HighlightedText));
     const int caretIndex = model_.caretLine();
-    const int bottom = viewport()->height();
-    for (int index = firstVisibleLine(); index < lineCount(); ++index) {
+    const int end = std::min(lineCount(), firstVisibleLine() + visibleLines());
+    for (int index = firstVisibleLine(); index < end; ++index) {
         const QPointF origin = lineOrigin(index);
-        if (origin.y() >= bottom) break;
         const WrappedLine& shown = line(index);
         const bool withCaret = index == caretIndex;
         const auto layout = shapeLine(index, withCaret);

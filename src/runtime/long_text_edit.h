@@ -3,7 +3,7 @@
 // digits. The text, its caret, history and lines are a TextEditModel; the box draws them,
 // shaping only the lines in view, and turns keys, clicks and input methods into the model's
 // steps, so opening, scrolling and typing cost the same for a million characters as for a
-// hundred.
+// hundred. It shows whole lines only: the space below the last one that fits stays blank.
 
 #include <memory>
 
@@ -59,7 +59,7 @@ class LongTextEdit : public QAbstractScrollArea {
     void updateScrollBar();
     double textWidth() const;
     int lineHeight() const;
-    int visibleLines() const;
+    int visibleLines() const;  // the lines that fit whole, at least one
     int lineAtY(int y) const;  // the line drawn at that height of the viewport, clamped
     std::unique_ptr<QTextLayout> shapeLine(int index, bool withPreedit = false) const;
     QPointF lineOrigin(int index) const;  // in viewport coordinates

@@ -219,6 +219,38 @@ TEST_F(LongTextEditTest, CaretMovesByLinesAndStaysAtTheEndOfAWrappedLine) {
     EXPECT_EQ(box->toPlainText().mid(perLine - 1, 3), QStringLiteral("7x7"));
 }
 
+// The box of the result window, with the font it has there: the lines that fit are shown
+// whole, the strip below them stays blank wherever the text is scrolled to, and the end of
+// the scroll bar shows the last line.
+TEST_F(LongTextEditTest, ShowsWholeLinesOnlyDownToTheLastOne) {
+    rt::SetText(w, "编辑框1", Prop::Text, "3838!=" + std::string(12000, '8'));
+    QScrollBar* bar = box->verticalScrollBar();
+    QWidget* viewport = box->viewport();
+    ASSERT_GT(bar->maximum(), 100);
+    for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        const int lastShown = box->firstVisibleLine() + bar->pageStep() - 1;
+        box->setCursorPosition(box->line(lastShown).start);
+        const QRect caret =
+            box->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-viewport->pos());
+        ASSERT_EQ(box->firstVisibleLine(), value);
+        EXPECT_LE(caret.bottom(), viewport->height() - 1) << "at " << value;
+        EXPECT_GT(caret.bottom() + caret.height(), viewport->height()) << "room for one more line";
+        const QImage shot = viewport->grab().toImage();
+        int dark = 0;
+        for (int y = caret.bottom() + 1; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 192 ? 1 : 0;
+        }
+        EXPECT_EQ(dark, 0) << "drawn below the last whole line at " << value;
+        // A click into the blank strip stays on the lines in view.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(40, viewport->height() - 2));
+        EXPECT_EQ(box->firstVisibleLine(), value);
+        EXPECT_EQ(box->model().caretLine(), lastShown);
+    }
+    EXPECT_EQ(box->firstVisibleLine() + bar->pageStep(), box->lineCount());
+}
+
 TEST_F(LongTextEditTest, MouseClicksPlaceTheCaretAndSelectWords) {
     rt::SetText(w, "编辑框1", Prop::Text, "first line\r\nsecond line here");
     QWidget* viewport = box->viewport();
