@@ -9,6 +9,7 @@
 #include <QChar>
 #include <QString>
 
+#include "fixed_advances.h"
 #include "runtime/text_edit_model.h"
 
 QT_BEGIN_NAMESPACE
@@ -23,17 +24,12 @@ namespace {
 using rt::TextEditModel;
 using rt::WrapMode;
 using rt::WrappedLine;
-
-// Every character is 10 pixels wide, CJK characters 20, combining marks 0.
-double TestAdvance(char32_t c) {
-    if (QChar::isMark(c)) return 0;
-    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF) ? 20 : 10;
-}
+using testsupport::FixedAdvance;
 
 constexpr double kTabStop = 80;
 
 TextEditModel Model(const QString& text, double width, WrapMode mode = WrapMode::Anywhere) {
-    TextEditModel model(mode, kTabStop, TestAdvance);
+    TextEditModel model(mode, kTabStop, FixedAdvance);
     model.setText(text, width);
     return model;
 }
@@ -43,7 +39,7 @@ TextEditModel Model(const QString& text, double width, WrapMode mode = WrapMode:
 // soft break.
 void ExpectSound(const TextEditModel& model, WrapMode mode, const char* step) {
     std::vector<WrappedLine> fresh;
-    rt::CharAdvances advances(TestAdvance);
+    rt::CharAdvances advances(FixedAdvance);
     const QString& text = model.text();
     rt::WrapParagraphs(text, 0, static_cast<int>(text.size()), {model.width(), mode, kTabStop},
                        advances, fresh);
@@ -78,7 +74,7 @@ TEST(TextEditModel, EditsUndoAndNewWidthsKeepTheLinesOfAFreshWrap) {
         QString start;
         for (int i = 0; i < 60; ++i)
             start += pieces[random() % std::size(pieces)];
-        TextEditModel model(mode, kTabStop, TestAdvance);
+        TextEditModel model(mode, kTabStop, FixedAdvance);
         model.setText(start, 95);
         QString expected = start;  // the text with every edit made by hand
         for (int step = 0; step < 400; ++step) {
@@ -223,7 +219,7 @@ TEST(TextEditModel, UndoGivesBackTheSelectionAndTakesATypedRunAtOnce) {
 TEST(TextEditModel, ANewFontIsMeasuredAfresh) {
     double scale = 1;
     TextEditModel model(WrapMode::Anywhere, kTabStop,
-                        [&](char32_t c) { return scale * TestAdvance(c); });
+                        [&](char32_t c) { return scale * FixedAdvance(c); });
     model.setText(QString(40, u'7'), 100);
     EXPECT_EQ(model.lineCount(), 4);
     scale = 2;
