@@ -170,6 +170,16 @@ TEST_F(LongTextEditTest, AMillionDigitParagraphWrapsScrollsAndEdits) {
 
 TEST_F(LongTextEditTest, EditsRewrapOnlyWhatTheyTouchAndMatchAFreshLayout) {
     auto* fresh = static_cast<LongTextEdit*>(rt::WidgetOf(w, "编辑框2"));
+    const auto expectLinesOfAFreshBox = [&] {
+        fresh->setFont(box->font());
+        fresh->resize(box->size());
+        fresh->setPlainText(box->toPlainText());
+        ASSERT_EQ(box->lineCount(), fresh->lineCount());
+        for (int k = 0; k < box->lineCount(); ++k) {
+            ASSERT_EQ(box->line(k).start, fresh->line(k).start) << k;
+            ASSERT_EQ(box->line(k).length, fresh->line(k).length) << k;
+        }
+    };
     std::mt19937 random(11);
     const QString pieces[] = {QStringLiteral("0123456789"), QStringLiteral(" "),
                               QStringLiteral("\n"),         QStringLiteral("阶乘，"),
@@ -178,7 +188,19 @@ TEST_F(LongTextEditTest, EditsRewrapOnlyWhatTheyTouchAndMatchAFreshLayout) {
     for (int i = 0; i < 200; ++i)
         text += pieces[random() % std::size(pieces)];
     box->setPlainText(text);
+    const QFont font = box->font();
+    QFont larger = font;
+    larger.setPixelSize(20);
+    const QSize shape = box->size();
     for (int step = 0; step < 300; ++step) {
+        // For a while the box is narrower and its font larger, then as it was again.
+        if (step == 100) box->resize(300, shape.height());
+        if (step == 150) box->setFont(larger);
+        if (step == 200) {
+            ASSERT_NO_FATAL_FAILURE(expectLinesOfAFreshBox());
+            box->resize(shape);
+            box->setFont(font);
+        }
         const int size = static_cast<int>(box->toPlainText().size());
         box->setCursorPosition(static_cast<int>(random() % (size + 1)));
         if (random() % 3 == 0) {
@@ -191,12 +213,7 @@ TEST_F(LongTextEditTest, EditsRewrapOnlyWhatTheyTouchAndMatchAFreshLayout) {
             Key(Qt::Key_V, Qt::ControlModifier);
         }
     }
-    fresh->setPlainText(box->toPlainText());
-    ASSERT_EQ(box->lineCount(), fresh->lineCount());
-    for (int k = 0; k < box->lineCount(); ++k) {
-        ASSERT_EQ(box->line(k).start, fresh->line(k).start) << k;
-        ASSERT_EQ(box->line(k).length, fresh->line(k).length) << k;
-    }
+    expectLinesOfAFreshBox();
 }
 
 TEST_F(LongTextEditTest, CaretMovesByLinesAndStaysAtTheEndOfAWrappedLine) {
