@@ -29,14 +29,6 @@ double Measure(const QFont& font, char32_t c) {
     return QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(&c, 1));
 }
 
-bool IsWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-bool IsBlankChar(QChar c) {
-    return c.isSpace() && c != u'\n';
-}
-
 bool IsBackspace(const QKeyEvent* event) {
     return event->key() == Qt::Key_Backspace &&
            !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
@@ -46,32 +38,23 @@ bool IsBackspace(const QKeyEvent* event) {
 
 LongTextEdit::LongTextEdit(WrapMode wrap, QWidget* parent)
     : QAbstractScrollArea(parent),
-      advances_([this](char32_t c) { return Measure(font(), c); }),
-      wrap_(wrap) {
+      model_(wrap, kTabStop, [this](char32_t c) { return Measure(font(), c); }) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
-    lines_.push_back({0, 0});
 }
 
 LongTextEdit::~LongTextEdit() = default;
 
 void LongTextEdit::setPlainText(QString text) {
-    text_ = std::move(text);
     preedit_.clear();
-    history_.clear();
-    cursor_ = anchor_ = 0;
     goalX_ = -1;
-    caretAtLineEnd_ = false;
-    relayoutAll();
+    model_.setText(std::move(text), textWidth());
+    linesChanged();
     verticalScrollBar()->setValue(0);
-}
-
-QString LongTextEdit::selectedText() const {
-    return text_.mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
 // ---- Layout ----
@@ -85,6 +68,8 @@ int LongTextEdit::lineHeight() const {
 }
 
 int LongTextEdit::visibleLines() const {
+    // Only these are drawn: half a line below them would be one the scroll bar counts as
+    // out of view. A box lower than one line still shows the top of one.
     return std::max(1, (viewport()->height() - kMargin) / lineHeight());
 }
 
@@ -92,43 +77,7 @@ int LongTextEdit::firstVisibleLine() const {
     return verticalScrollBar()->value();
 }
 
-WrapSettings LongTextEdit::wrapSettings() const {
-    return {layoutWidth_, wrap_, kTabStop};
-}
-
-void LongTextEdit::relayoutAll() {
-    layoutWidth_ = textWidth();
-    lines_.clear();
-    WrapParagraphs(text_, 0, static_cast<int>(text_.size()), wrapSettings(), advances_, lines_);
-    updateScrollBar();
-    viewport()->update();
-}
-
-void LongTextEdit::relayoutAfterChange(int position, int removed, int inserted) {
-    if (textWidth() != layoutWidth_) {
-        relayoutAll();
-        return;
-    }
-    // Only the paragraphs the change touched are wrapped again; the lines after them keep
-    // their breaks and move by the change in length.
-    const int delta = inserted - removed;
-    const int size = static_cast<int>(text_.size());
-    const int from =
-        position == 0 ? 0 : static_cast<int>(text_.lastIndexOf(u'\n', position - 1)) + 1;
-    int to = static_cast<int>(text_.indexOf(u'\n', position + inserted));
-    if (to < 0) to = size;
-    const int oldTo = to - delta;
-    const auto byStart = [](const WrappedLine& line, int start) { return line.start < start; };
-    const auto first = std::lower_bound(lines_.begin(), lines_.end(), from, byStart);
-    const auto last =
-        std::upper_bound(first, lines_.end(), oldTo,
-                         [](int start, const WrappedLine& line) { return start < line.start; });
-    std::vector<WrappedLine> fresh;
-    WrapParagraphs(text_, from, to, wrapSettings(), advances_, fresh);
-    for (auto it = last; it != lines_.end(); ++it)
-        it->start += delta;
-    const auto at = lines_.erase(first, last);
-    lines_.insert(at, fresh.begin(), fresh.end());
+void LongTextEdit::linesChanged() {
     updateScrollBar();
     viewport()->update();
 }
@@ -140,37 +89,16 @@ void LongTextEdit::updateScrollBar() {
     bar->setPageStep(visible);
 }
 
-int LongTextEdit::lineOf(int position) const {
-    const auto after =
-        std::upper_bound(lines_.begin(), lines_.end(), position,
-                         [](int p, const WrappedLine& line) { return p < line.start; });
-    return std::max(0, static_cast<int>(after - lines_.begin()) - 1);
-}
-
-bool LongTextEdit::wrapsIntoNext(int index) const {
-    if (index + 1 >= lineCount()) return false;
-    const WrappedLine& current = line(index);
-    return current.start + current.length == line(index + 1).start;
-}
-
-int LongTextEdit::caretLine() const {
-    const int index = lineOf(cursor_);
-    // At a soft break the caret shows at the end of the upper line when it was put there.
-    if (caretAtLineEnd_ && index > 0 && line(index).start == cursor_ && wrapsIntoNext(index - 1))
-        return index - 1;
-    return index;
-}
-
 std::unique_ptr<QTextLayout> LongTextEdit::shapeLine(int index, bool withPreedit) const {
     const WrappedLine& shown = line(index);
-    QString text = text_.mid(shown.start, shown.length);
+    QString text = model_.text().mid(shown.start, shown.length);
     // A separator would end the one line the layout makes, hiding what follows it.
     for (QChar& c : text) {
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
     }
     int preeditAt = -1;
-    if (withPreedit && !preedit_.isEmpty() && index == caretLine()) {
-        preeditAt = cursor_ - shown.start;
+    if (withPreedit && !preedit_.isEmpty() && index == model_.caretLine()) {
+        preeditAt = model_.cursor() - shown.start;
         text.insert(preeditAt, preedit_);
     }
     auto layout = std::make_unique<QTextLayout>(text, font());
@@ -200,7 +128,10 @@ QPointF LongTextEdit::lineOrigin(int index) const {
 }
 
 int LongTextEdit::lineAtY(int y) const {
-    const int row = static_cast<int>(std::floor(double(y - kMargin) / lineHeight()));
+    int row = static_cast<int>(std::floor(double(y - kMargin) / lineHeight()));
+    // The margins inside the box belong to the lines in view; only a point dragged above or
+    // below the box reaches the lines beyond.
+    if (y >= 0 && y < viewport()->height()) row = std::clamp(row, 0, visibleLines() - 1);
     return std::clamp(firstVisibleLine() + row, 0, lineCount() - 1);
 }
 
@@ -214,18 +145,18 @@ int LongTextEdit::positionAt(QPoint point) const {
 }
 
 QRect LongTextEdit::caretRect() const {
-    const int index = caretLine();
+    const int index = model_.caretLine();
     const auto layout = shapeLine(index, true);
     const QTextLine drawn = layout->lineAt(0);
-    const int offset = cursor_ - line(index).start + (preedit_.isEmpty() ? 0 : preeditCursor_);
+    const int offset =
+        model_.cursor() - line(index).start + (preedit_.isEmpty() ? 0 : preeditCursor_);
     const double x = drawn.isValid() ? drawn.cursorToX(offset) : 0;
     const QPointF origin = lineOrigin(index);
     return QRect(static_cast<int>(std::floor(origin.x() + x)), static_cast<int>(origin.y()), 2,
                  lineHeight());
 }
 
-void LongTextEdit::ensureCaretVisible() {
-    const int index = caretLine();
+void LongTextEdit::scrollToLine(int index) {
     const int first = firstVisibleLine();
     const int visible = visibleLines();
     if (index < first) {
@@ -247,17 +178,16 @@ void LongTextEdit::paintEvent(QPaintEvent*) {
     QTextCharFormat selected;
     selected.setBackground(colours.brush(group, QPalette::Highlight));
     selected.setForeground(colours.brush(group, QPalette::HighlightedText));
-    const int caretIndex = caretLine();
-    const int bottom = viewport()->height();
-    for (int index = firstVisibleLine(); index < lineCount(); ++index) {
+    const int caretIndex = model_.caretLine();
+    const int end = std::min(lineCount(), firstVisibleLine() + visibleLines());
+    for (int index = firstVisibleLine(); index < end; ++index) {
         const QPointF origin = lineOrigin(index);
-        if (origin.y() >= bottom) break;
         const WrappedLine& shown = line(index);
         const bool withCaret = index == caretIndex;
         const auto layout = shapeLine(index, withCaret);
         QList<QTextLayout::FormatRange> selections;
-        const int from = std::max(selectionStart(), shown.start);
-        const int to = std::min(selectionEnd(), shown.start + shown.length);
+        const int from = std::max(model_.selectionStart(), shown.start);
+        const int to = std::min(model_.selectionEnd(), shown.start + shown.length);
         if (from < to) {
             QTextLayout::FormatRange range;
             range.start = from - shown.start;
@@ -267,7 +197,8 @@ void LongTextEdit::paintEvent(QPaintEvent*) {
         }
         layout->draw(&painter, origin, selections);
         if (withCaret && caretShown_ && hasFocus()) {
-            const int offset = cursor_ - shown.start + (preedit_.isEmpty() ? 0 : preeditCursor_);
+            const int offset =
+                model_.cursor() - shown.start + (preedit_.isEmpty() ? 0 : preeditCursor_);
             layout->drawCursor(&painter, origin, offset, 1);
         }
     }
@@ -276,8 +207,8 @@ void LongTextEdit::paintEvent(QPaintEvent*) {
 bool LongTextEdit::viewportEvent(QEvent* event) {
     // The viewport, not the box, sets the width: a scroll bar coming or going changes it.
     if (event->type() == QEvent::Resize) {
-        if (textWidth() != layoutWidth_) {
-            relayoutAll();
+        if (model_.setWidth(textWidth())) {
+            linesChanged();
         } else {
             updateScrollBar();
         }
@@ -288,8 +219,8 @@ bool LongTextEdit::viewportEvent(QEvent* event) {
 void LongTextEdit::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        advances_ = CharAdvances([this](char32_t c) { return Measure(font(), c); });
-        relayoutAll();
+        model_.remeasure();
+        updateScrollBar();
     }
     viewport()->update();
 }
@@ -329,133 +260,69 @@ void LongTextEdit::timerEvent(QTimerEvent* event) {
     QAbstractScrollArea::timerEvent(event);
 }
 
-// ---- Caret and selection ----
+// ---- Caret and editing ----
 
 void LongTextEdit::setCursorPosition(int position, bool keepAnchor) {
-    cursor_ = std::clamp(position, 0, static_cast<int>(text_.size()));
-    if (!keepAnchor) anchor_ = cursor_;
+    moveCaret(position, keepAnchor);
+}
+
+void LongTextEdit::moveCaret(int position, bool keepAnchor, bool atLineEnd) {
+    model_.setCursor(position, keepAnchor, atLineEnd);
     goalX_ = -1;
-    caretAtLineEnd_ = false;
     caretMoved();
 }
 
 void LongTextEdit::caretMoved() {
-    ensureCaretVisible();
+    scrollToLine(model_.caretLine());
     restartCaretBlink();
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
-int LongTextEdit::nextPosition(int position) const {
-    const int size = static_cast<int>(text_.size());
-    if (position >= size) return size;
-    const bool pair = text_[position].isHighSurrogate() && position + 1 < size &&
-                      text_[position + 1].isLowSurrogate();
-    position += pair ? 2 : 1;
-    while (position < size && text_[position].isMark())
-        ++position;
-    return position;
-}
-
-int LongTextEdit::previousPosition(int position) const {
-    if (position <= 0) return 0;
-    --position;
-    while (true) {
-        if (position > 0 && text_[position].isLowSurrogate() &&
-            text_[position - 1].isHighSurrogate()) {
-            --position;
-        }
-        if (position > 0 && text_[position].isMark()) {
-            --position;
-            continue;
-        }
-        return position;
-    }
-}
-
-int LongTextEdit::nextWordPosition(int position) const {
-    const int size = static_cast<int>(text_.size());
-    int p = position;
-    if (p < size && IsWordChar(text_[p])) {
-        while (p < size && IsWordChar(text_[p]))
-            ++p;
-    } else if (p < size && !text_[p].isSpace()) {
-        p = nextPosition(p);
-    }
-    while (p < size && IsBlankChar(text_[p]))
-        ++p;
-    return p == position ? nextPosition(p) : p;
-}
-
-int LongTextEdit::previousWordPosition(int position) const {
-    int p = position;
-    while (p > 0 && IsBlankChar(text_[p - 1]))
-        --p;
-    if (p > 0 && IsWordChar(text_[p - 1])) {
-        while (p > 0 && IsWordChar(text_[p - 1]))
-            --p;
-    } else if (p > 0 && p == position) {
-        p = previousPosition(p);
-    }
-    return p;
-}
-
 void LongTextEdit::moveVertically(int lines, bool keepAnchor) {
-    const int from = caretLine();
+    const int from = model_.caretLine();
     double goal = goalX_;
     if (goal < 0) {
         const auto layout = shapeLine(from);
         const QTextLine drawn = layout->lineAt(0);
-        goal = drawn.isValid() ? drawn.cursorToX(cursor_ - line(from).start) : 0;
+        goal = drawn.isValid() ? drawn.cursorToX(model_.cursor() - line(from).start) : 0;
     }
     const int to = std::clamp(from + lines, 0, lineCount() - 1);
     const WrappedLine& target = line(to);
     const auto layout = shapeLine(to);
     const QTextLine drawn = layout->lineAt(0);
     const int offset = std::clamp(drawn.isValid() ? drawn.xToCursor(goal) : 0, 0, target.length);
-    cursor_ = target.start + offset;
-    if (!keepAnchor) anchor_ = cursor_;
-    caretAtLineEnd_ = offset == target.length && wrapsIntoNext(to);
+    model_.setCursor(target.start + offset, keepAnchor, offset == target.length);
     goalX_ = goal;
     caretMoved();
 }
 
-// ---- Editing ----
-
-void LongTextEdit::applyChange(int from, int to, const QString& with) {
-    text_.replace(from, to - from, with);
-    relayoutAfterChange(from, to - from, static_cast<int>(with.size()));
+void LongTextEdit::edited() {
+    linesChanged();
+    goalX_ = -1;
+    caretMoved();
 }
 
 void LongTextEdit::replaceRange(int from, int to, const QString& with, bool typing) {
-    if (from == to && with.isEmpty()) return;
-    history_.record({from, text_.mid(from, to - from), with, cursor_, anchor_}, typing);
-    applyChange(from, to, with);
-    setCursorPosition(from + static_cast<int>(with.size()));
+    if (model_.replace(from, to, with, typing)) edited();
 }
 
 void LongTextEdit::replaceSelection(const QString& with, bool typing) {
-    replaceRange(selectionStart(), selectionEnd(), with, typing);
+    if (model_.replaceSelection(with, typing)) edited();
 }
 
 void LongTextEdit::undo() {
-    if (!history_.canUndo()) return;
-    const TextChange change = history_.takeUndo();
-    applyChange(change.position, change.position + static_cast<int>(change.inserted.size()),
-                change.removed);
-    setCursorPosition(change.anchorBefore);
-    setCursorPosition(change.cursorBefore, true);
+    if (!model_.undo()) return;
+    // The view passes the selection's anchor on its way to the caret.
+    scrollToLine(model_.lineOf(model_.anchor()));
+    edited();
 }
 
 void LongTextEdit::redo() {
-    if (!history_.canRedo()) return;
-    const TextChange change = history_.takeRedo();
-    applyChange(change.position, change.position + static_cast<int>(change.removed.size()),
-                change.inserted);
-    setCursorPosition(change.position + static_cast<int>(change.inserted.size()));
+    if (model_.redo()) edited();
 }
 
 void LongTextEdit::copy() const {
-    if (hasSelection()) QGuiApplication::clipboard()->setText(selectedText());
+    if (model_.hasSelection()) QGuiApplication::clipboard()->setText(model_.selectedText());
 }
 
 void LongTextEdit::cut() {
@@ -470,10 +337,8 @@ void LongTextEdit::paste() {
 }
 
 void LongTextEdit::selectAll() {
-    anchor_ = 0;
-    cursor_ = static_cast<int>(text_.size());
+    model_.selectAll();
     goalX_ = -1;
-    caretAtLineEnd_ = false;
     restartCaretBlink();
 }
 
@@ -525,39 +390,36 @@ bool LongTextEdit::handleMoveKey(QKeyEvent* event) {
     };
     for (const auto& entry : kMoves) {
         if (!event->matches(entry.key)) continue;
-        const int index = caretLine();
-        const WrappedLine& current = line(index);
+        const TextEditModel& m = model_;
+        const WrappedLine& current = line(m.caretLine());
+        const bool dropSelection = m.hasSelection() && !entry.select;
         switch (entry.move) {
             case NextChar:
                 // Without Shift an arrow first drops the selection at its edge.
-                setCursorPosition(
-                    hasSelection() && !entry.select ? selectionEnd() : nextPosition(cursor_),
-                    entry.select);
+                moveCaret(dropSelection ? m.selectionEnd() : m.nextPosition(m.cursor()),
+                          entry.select);
                 return true;
             case PreviousChar:
-                setCursorPosition(
-                    hasSelection() && !entry.select ? selectionStart() : previousPosition(cursor_),
-                    entry.select);
+                moveCaret(dropSelection ? m.selectionStart() : m.previousPosition(m.cursor()),
+                          entry.select);
                 return true;
             case NextWord:
-                setCursorPosition(nextWordPosition(cursor_), entry.select);
+                moveCaret(m.nextWordPosition(m.cursor()), entry.select);
                 return true;
             case PreviousWord:
-                setCursorPosition(previousWordPosition(cursor_), entry.select);
+                moveCaret(m.previousWordPosition(m.cursor()), entry.select);
                 return true;
             case LineStart:
-                setCursorPosition(current.start, entry.select);
+                moveCaret(current.start, entry.select);
                 return true;
             case LineEnd:
-                setCursorPosition(current.start + current.length, entry.select);
-                caretAtLineEnd_ = wrapsIntoNext(index);
-                caretMoved();
+                moveCaret(current.start + current.length, entry.select, true);
                 return true;
             case Start:
-                setCursorPosition(0, entry.select);
+                moveCaret(0, entry.select);
                 return true;
             case End:
-                setCursorPosition(static_cast<int>(text_.size()), entry.select);
+                moveCaret(static_cast<int>(m.text().size()), entry.select);
                 return true;
             case Up:
             case Down:
@@ -577,6 +439,8 @@ bool LongTextEdit::handleMoveKey(QKeyEvent* event) {
 
 bool LongTextEdit::handleEditKey(QKeyEvent* event) {
     using Key = QKeySequence;
+    const TextEditModel& m = model_;
+    const int cursor = m.cursor();
     if (event->matches(Key::SelectAll)) {
         selectAll();
     } else if (event->matches(Key::Copy)) {
@@ -592,18 +456,18 @@ bool LongTextEdit::handleEditKey(QKeyEvent* event) {
     } else if (event->matches(Key::InsertParagraphSeparator) ||
                event->matches(Key::InsertLineSeparator)) {
         replaceSelection(QStringLiteral("\n"), false);
-    } else if (hasSelection() &&
+    } else if (m.hasSelection() &&
                (event->matches(Key::DeleteStartOfWord) || event->matches(Key::DeleteEndOfWord) ||
                 event->matches(Key::Delete) || IsBackspace(event))) {
         replaceSelection({}, false);
     } else if (event->matches(Key::DeleteStartOfWord)) {
-        replaceRange(previousWordPosition(cursor_), cursor_, {}, false);
+        replaceRange(m.previousWordPosition(cursor), cursor, {}, false);
     } else if (event->matches(Key::DeleteEndOfWord)) {
-        replaceRange(cursor_, nextWordPosition(cursor_), {}, false);
+        replaceRange(cursor, m.nextWordPosition(cursor), {}, false);
     } else if (IsBackspace(event)) {
-        replaceRange(previousPosition(cursor_), cursor_, {}, false);
+        replaceRange(m.previousPosition(cursor), cursor, {}, false);
     } else if (event->matches(Key::Delete)) {
-        replaceRange(cursor_, nextPosition(cursor_), {}, false);
+        replaceRange(cursor, m.nextPosition(cursor), {}, false);
     } else {
         const QString typed = event->text();
         const Qt::KeyboardModifiers mods = event->modifiers();
@@ -632,12 +496,10 @@ void LongTextEdit::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    setCursorPosition(positionAt(at), event->modifiers() & Qt::ShiftModifier);
+    const int position = positionAt(at);
     // A click right of a wrapped line's end leaves the caret there, not on the next line.
-    if (lineOf(cursor_) > lineAtY(at.y())) {
-        caretAtLineEnd_ = true;
-        caretMoved();
-    }
+    moveCaret(position, event->modifiers() & Qt::ShiftModifier,
+              model_.lineOf(position) > lineAtY(at.y()));
     selecting_ = true;
     event->accept();
 }
@@ -648,7 +510,7 @@ void LongTextEdit::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     // Above or below the box, the caret goes one line past the edge and the view follows.
-    setCursorPosition(positionAt(event->position().toPoint()), true);
+    moveCaret(positionAt(event->position().toPoint()), true);
     event->accept();
 }
 
@@ -656,8 +518,8 @@ void LongTextEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && selecting_) {
         selecting_ = false;
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (hasSelection() && clipboard->supportsSelection())
-            clipboard->setText(selectedText(), QClipboard::Selection);
+        if (model_.hasSelection() && clipboard->supportsSelection())
+            clipboard->setText(model_.selectedText(), QClipboard::Selection);
         event->accept();
         return;
     }
@@ -669,15 +531,9 @@ void LongTextEdit::mouseDoubleClickEvent(QMouseEvent* event) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    const int at = positionAt(event->position().toPoint());
-    int from = at;
-    int to = at;
-    while (from > 0 && IsWordChar(text_[from - 1]))
-        --from;
-    while (to < static_cast<int>(text_.size()) && IsWordChar(text_[to]))
-        ++to;
-    setCursorPosition(from);
-    setCursorPosition(to, true);
+    const auto [from, to] = model_.wordAt(positionAt(event->position().toPoint()));
+    moveCaret(from, false);
+    moveCaret(to, true);
     selecting_ = false;
     event->accept();
 }
@@ -692,32 +548,32 @@ void LongTextEdit::contextMenuEvent(QContextMenuEvent* event) {
     };
     QMenu menu(this);
     menu.addAction(words("&Undo", QKeySequence::Undo), this, [this] { undo(); })
-        ->setEnabled(history_.canUndo());
+        ->setEnabled(model_.canUndo());
     menu.addAction(words("&Redo", QKeySequence::Redo), this, [this] { redo(); })
-        ->setEnabled(history_.canRedo());
+        ->setEnabled(model_.canRedo());
     menu.addSeparator();
     menu.addAction(words("Cu&t", QKeySequence::Cut), this, [this] { cut(); })
-        ->setEnabled(hasSelection());
+        ->setEnabled(model_.hasSelection());
     menu.addAction(words("&Copy", QKeySequence::Copy), this, [this] { copy(); })
-        ->setEnabled(hasSelection());
+        ->setEnabled(model_.hasSelection());
     menu.addAction(words("&Paste", QKeySequence::Paste), this, [this] { paste(); })
         ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     menu.addAction(words("Delete", QKeySequence::UnknownKey), this,
                    [this] { replaceSelection({}, false); })
-        ->setEnabled(hasSelection());
+        ->setEnabled(model_.hasSelection());
     menu.addSeparator();
     menu.addAction(words("Select All", QKeySequence::SelectAll), this, [this] { selectAll(); })
-        ->setEnabled(!text_.isEmpty());
+        ->setEnabled(!model_.text().isEmpty());
     menu.exec(event->globalPos());
 }
 
 void LongTextEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        int from = selectionStart();
-        int to = selectionEnd();
-        if (event->replacementLength() > 0 && !hasSelection()) {
-            const int size = static_cast<int>(text_.size());
-            from = std::clamp(cursor_ + event->replacementStart(), 0, size);
+        int from = model_.selectionStart();
+        int to = model_.selectionEnd();
+        if (event->replacementLength() > 0 && !model_.hasSelection()) {
+            const int size = static_cast<int>(model_.text().size());
+            from = std::clamp(model_.cursor() + event->replacementStart(), 0, size);
             to = std::clamp(from + event->replacementLength(), from, size);
         }
         replaceRange(from, to, event->commitString(), true);
@@ -733,7 +589,7 @@ void LongTextEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant LongTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const WrappedLine& current = line(caretLine());
+    const WrappedLine& current = line(model_.caretLine());
     switch (query) {
         case Qt::ImEnabled:
             return true;
@@ -745,15 +601,15 @@ QVariant LongTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImHints:
             return static_cast<int>(Qt::ImhMultiLine);
         case Qt::ImCursorPosition:
-            return cursor_ - current.start;
+            return model_.cursor() - current.start;
         case Qt::ImAnchorPosition:
-            return std::clamp(anchor_ - current.start, 0, current.length);
+            return std::clamp(model_.anchor() - current.start, 0, current.length);
         case Qt::ImAbsolutePosition:
-            return cursor_;
+            return model_.cursor();
         case Qt::ImSurroundingText:
-            return text_.mid(current.start, current.length);
+            return model_.text().mid(current.start, current.length);
         case Qt::ImCurrentSelection:
-            return selectedText();
+            return model_.selectedText();
         default:
             return QAbstractScrollArea::inputMethodQuery(query);
     }

@@ -1,18 +1,17 @@
 #pragma once
 // The multi-line edit box for texts of any length, such as one paragraph of a million
-// digits. It keeps the text exactly as set and edited, wraps it with WrapParagraphs and shapes
-// only the lines it draws, so opening, scrolling and typing cost the same for a million
-// characters as for a hundred.
+// digits. The text, its caret, history and lines are a TextEditModel; the box draws them,
+// shaping only the lines in view, and turns keys, clicks and input methods into the model's
+// steps, so opening, scrolling and typing cost the same for a million characters as for a
+// hundred. It shows whole lines only: the space below the last one that fits stays blank.
 
 #include <memory>
-#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QString>
 
-#include "runtime/text_edit_history.h"
-#include "runtime/text_wrap.h"
+#include "runtime/text_edit_model.h"
 
 class QTextLayout;
 
@@ -27,14 +26,15 @@ class LongTextEdit : public QAbstractScrollArea {
     // Line breaks are '\n'. Setting the text puts the caret at the start and forgets the
     // undo history.
     void setPlainText(QString text);
-    const QString& toPlainText() const { return text_; }
+    const QString& toPlainText() const { return model_.text(); }
+    const TextEditModel& model() const { return model_; }
 
-    int lineCount() const { return static_cast<int>(lines_.size()); }  // visual lines
-    const WrappedLine& line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+    int lineCount() const { return model_.lineCount(); }  // visual lines
+    const WrappedLine& line(int index) const { return model_.line(index); }
     int firstVisibleLine() const;
-    int cursorPosition() const { return cursor_; }
+    int cursorPosition() const { return model_.cursor(); }
     void setCursorPosition(int position, bool keepAnchor = false);
-    QString selectedText() const;
+    QString selectedText() const { return model_.selectedText(); }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   protected:
@@ -55,26 +55,23 @@ class LongTextEdit : public QAbstractScrollArea {
 
   private:
     // Layout.
-    WrapSettings wrapSettings() const;
-    void relayoutAll();
-    void relayoutAfterChange(int position, int removed, int inserted);
+    void linesChanged();
     void updateScrollBar();
     double textWidth() const;
     int lineHeight() const;
-    int visibleLines() const;
-    int lineOf(int position) const;
-    int lineAtY(int y) const;             // the line drawn at that height of the viewport, clamped
-    bool wrapsIntoNext(int index) const;  // the line ends at a soft break
-    int caretLine() const;
+    int visibleLines() const;  // the lines that fit whole, at least one
+    int lineAtY(int y) const;  // the line drawn at that height of the viewport, clamped
     std::unique_ptr<QTextLayout> shapeLine(int index, bool withPreedit = false) const;
     QPointF lineOrigin(int index) const;  // in viewport coordinates
     int positionAt(QPoint viewportPoint) const;
     QRect caretRect() const;  // in viewport coordinates
-    void ensureCaretVisible();
+    void scrollToLine(int index);
     void caretMoved();
 
-    // Editing.
-    void applyChange(int from, int to, const QString& with);
+    // Caret and editing, through the model.
+    void moveCaret(int position, bool keepAnchor, bool atLineEnd = false);
+    void moveVertically(int lines, bool keepAnchor);
+    void edited();
     void replaceSelection(const QString& with, bool typing);
     void replaceRange(int from, int to, const QString& with, bool typing);
     void undo();
@@ -83,36 +80,18 @@ class LongTextEdit : public QAbstractScrollArea {
     void cut();
     void paste();
     void selectAll();
-    int selectionStart() const { return std::min(cursor_, anchor_); }
-    int selectionEnd() const { return std::max(cursor_, anchor_); }
-    bool hasSelection() const { return cursor_ != anchor_; }
     bool handleEditKey(QKeyEvent* event);
     bool handleMoveKey(QKeyEvent* event);
-    void moveVertically(int lines, bool keepAnchor);
-
-    // Caret positions: never inside a surrogate pair or before a combining mark.
-    int nextPosition(int position) const;
-    int previousPosition(int position) const;
-    int nextWordPosition(int position) const;
-    int previousWordPosition(int position) const;
 
     void restartCaretBlink();
 
-    QString text_;
-    std::vector<WrappedLine> lines_;
-    CharAdvances advances_;
-    WrapMode wrap_;
-    double layoutWidth_ = -1;
-    int cursor_ = 0;
-    int anchor_ = 0;
+    TextEditModel model_;
     double goalX_ = -1;  // kept while moving up and down, so the caret returns to its column
-    bool caretAtLineEnd_ = false;  // at a soft break: shown at the end of the upper line
     bool selecting_ = false;
     bool caretShown_ = true;
     QBasicTimer caretBlink_;
     QString preedit_;
     int preeditCursor_ = 0;
-    TextEditHistory history_;
 };
 
 }  // namespace rt

@@ -170,6 +170,16 @@ TEST_F(LongTextEditTest, AMillionDigitParagraphWrapsScrollsAndEdits) {
 
 TEST_F(LongTextEditTest, EditsRewrapOnlyWhatTheyTouchAndMatchAFreshLayout) {
     auto* fresh = static_cast<LongTextEdit*>(rt::WidgetOf(w, "编辑框2"));
+    const auto expectLinesOfAFreshBox = [&] {
+        fresh->setFont(box->font());
+        fresh->resize(box->size());
+        fresh->setPlainText(box->toPlainText());
+        ASSERT_EQ(box->lineCount(), fresh->lineCount());
+        for (int k = 0; k < box->lineCount(); ++k) {
+            ASSERT_EQ(box->line(k).start, fresh->line(k).start) << k;
+            ASSERT_EQ(box->line(k).length, fresh->line(k).length) << k;
+        }
+    };
     std::mt19937 random(11);
     const QString pieces[] = {QStringLiteral("0123456789"), QStringLiteral(" "),
                               QStringLiteral("\n"),         QStringLiteral("阶乘，"),
@@ -178,7 +188,19 @@ TEST_F(LongTextEditTest, EditsRewrapOnlyWhatTheyTouchAndMatchAFreshLayout) {
     for (int i = 0; i < 200; ++i)
         text += pieces[random() % std::size(pieces)];
     box->setPlainText(text);
+    const QFont font = box->font();
+    QFont larger = font;
+    larger.setPixelSize(20);
+    const QSize shape = box->size();
     for (int step = 0; step < 300; ++step) {
+        // For a while the box is narrower and its font larger, then as it was again.
+        if (step == 100) box->resize(300, shape.height());
+        if (step == 150) box->setFont(larger);
+        if (step == 200) {
+            ASSERT_NO_FATAL_FAILURE(expectLinesOfAFreshBox());
+            box->resize(shape);
+            box->setFont(font);
+        }
         const int size = static_cast<int>(box->toPlainText().size());
         box->setCursorPosition(static_cast<int>(random() % (size + 1)));
         if (random() % 3 == 0) {
@@ -191,12 +213,7 @@ TEST_F(LongTextEditTest, EditsRewrapOnlyWhatTheyTouchAndMatchAFreshLayout) {
             Key(Qt::Key_V, Qt::ControlModifier);
         }
     }
-    fresh->setPlainText(box->toPlainText());
-    ASSERT_EQ(box->lineCount(), fresh->lineCount());
-    for (int k = 0; k < box->lineCount(); ++k) {
-        ASSERT_EQ(box->line(k).start, fresh->line(k).start) << k;
-        ASSERT_EQ(box->line(k).length, fresh->line(k).length) << k;
-    }
+    expectLinesOfAFreshBox();
 }
 
 TEST_F(LongTextEditTest, CaretMovesByLinesAndStaysAtTheEndOfAWrappedLine) {
@@ -217,6 +234,38 @@ TEST_F(LongTextEditTest, CaretMovesByLinesAndStaysAtTheEndOfAWrappedLine) {
     EXPECT_EQ(CaretY(), firstY);
     QTest::keyClicks(box, "x");
     EXPECT_EQ(box->toPlainText().mid(perLine - 1, 3), QStringLiteral("7x7"));
+}
+
+// The box of the result window, with the font it has there: the lines that fit are shown
+// whole, the strip below them stays blank wherever the text is scrolled to, and the end of
+// the scroll bar shows the last line.
+TEST_F(LongTextEditTest, ShowsWholeLinesOnlyDownToTheLastOne) {
+    rt::SetText(w, "编辑框1", Prop::Text, "3838!=" + std::string(12000, '8'));
+    QScrollBar* bar = box->verticalScrollBar();
+    QWidget* viewport = box->viewport();
+    ASSERT_GT(bar->maximum(), 100);
+    for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        const int lastShown = box->firstVisibleLine() + bar->pageStep() - 1;
+        box->setCursorPosition(box->line(lastShown).start);
+        const QRect caret =
+            box->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-viewport->pos());
+        ASSERT_EQ(box->firstVisibleLine(), value);
+        EXPECT_LE(caret.bottom(), viewport->height() - 1) << "at " << value;
+        EXPECT_GT(caret.bottom() + caret.height(), viewport->height()) << "room for one more line";
+        const QImage shot = viewport->grab().toImage();
+        int dark = 0;
+        for (int y = caret.bottom() + 1; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 192 ? 1 : 0;
+        }
+        EXPECT_EQ(dark, 0) << "drawn below the last whole line at " << value;
+        // A click into the blank strip stays on the lines in view.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(40, viewport->height() - 2));
+        EXPECT_EQ(box->firstVisibleLine(), value);
+        EXPECT_EQ(box->model().caretLine(), lastShown);
+    }
+    EXPECT_EQ(box->firstVisibleLine() + bar->pageStep(), box->lineCount());
 }
 
 TEST_F(LongTextEditTest, MouseClicksPlaceTheCaretAndSelectWords) {

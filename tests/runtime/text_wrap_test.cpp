@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "fixed_advances.h"
 #include "runtime/text_wrap.h"
 
 namespace {
@@ -18,15 +19,10 @@ namespace {
 using rt::CharAdvances;
 using rt::WrapMode;
 using rt::WrappedLine;
-
-// Every character is 10 pixels wide, CJK characters 20, combining marks 0.
-double TestAdvance(char32_t c) {
-    if (QChar::isMark(c)) return 0;
-    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF) ? 20 : 10;
-}
+using testsupport::FixedAdvance;
 
 std::vector<WrappedLine> Wrap(const QString& text, double width, WrapMode mode) {
-    CharAdvances advances(TestAdvance);
+    CharAdvances advances(FixedAdvance);
     std::vector<WrappedLine> lines;
     rt::WrapParagraphs(text, 0, static_cast<int>(text.size()), {width, mode, 80}, advances, lines);
     return lines;
@@ -101,7 +97,7 @@ void ExpectSoundLines(const QString& text, double width, WrapMode mode) {
             const char32_t c = text[i].isHighSurrogate()
                                    ? QChar::surrogateToUcs4(text[i], text[i + 1])
                                    : text[i].unicode();
-            x += c == u'\t' ? 80 - std::fmod(x, 80.0) : TestAdvance(c);
+            x += c == u'\t' ? 80 - std::fmod(x, 80.0) : FixedAdvance(c);
             characters += QChar::isMark(c) ? 0 : 1;
         }
         EXPECT_TRUE(x <= width || characters == 1) << "line " << k << " is " << x << " wide";
@@ -110,7 +106,7 @@ void ExpectSoundLines(const QString& text, double width, WrapMode mode) {
             const char32_t next = text[end].isHighSurrogate()
                                       ? QChar::surrogateToUcs4(text[end], text[end + 1])
                                       : text[end].unicode();
-            EXPECT_GT(x + TestAdvance(next), width) << "line " << k << " could hold more";
+            EXPECT_GT(x + FixedAdvance(next), width) << "line " << k << " could hold more";
         }
     }
     EXPECT_EQ(expectedStart, text.size() + 1);
