@@ -83,7 +83,8 @@ const Control* Window::control(std::string_view name) const {
 }
 
 QMargins Window::frame() const {
-    const QMargins known = windowHandle()->frameMargins();
+    const QWindow* handle = windowHandle();
+    const QMargins known = handle ? handle->frameMargins() : QMargins();
     if (!known.isNull()) lastFrame = known;
     return known.isNull() && !placed_ ? lastFrame : known;
 }
