@@ -46,10 +46,10 @@ ComboBoxControl::ComboBoxControl(const ControlLayout& def, QWidget* parent)
 
 void ComboBoxControl::showPopup() {
     QComboBox::showPopup();
-    QAbstractItemView* list = view();
     if (dropDownHeight_ <= height() || count() == 0) return;
     // The list holds whole items only, as many as fit below the field (fewer when there are
     // fewer): what the frame and margins around the items take stays as Qt made it.
+    QAbstractItemView* list = view();
     QWidget* popup = list->window();
     const int rowHeight = std::max(1, list->sizeHintForRow(0));
     const int chrome = popup->height() - list->viewport()->height();
