@@ -21,6 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The Qt runtime packages come from the libraries the executable really links, so they
 # stay right when Qt's packages are split or renamed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (dialogs, standard buttons, edit menus) in Chinese, loaded at start.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 # Every text on screen is Chinese: without a CJK font it shows as empty boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 # No maintainer scripts: the icon theme and the menu are refreshed by the dpkg triggers

@@ -6,6 +6,9 @@ ZT_JOBS=$(nproc 2>/dev/null || echo 2)
 # What building and testing need on Debian 12 (Qt 6.4) or Ubuntu 24.04.
 ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
     libgmp-dev fonts-wqy-microhei)
+# What the program needs to run: Qt's own texts (dialogs, standard buttons, edit menus) in
+# Chinese.
+ZT_RUN_PACKAGES=(qt6-translations-l10n)
 # What scripts/test needs beyond building: the desktop-file validators and the tools that
 # make and inspect the .deb (dpkg-shlibdeps is in dpkg-dev; CPack finds executables with file).
 ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file)

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include <initializer_list>
+
 #include "runtime/combo_box.h"
 #include "runtime/hyperlink.h"
 #include "runtime/list_view.h"
@@ -51,8 +53,10 @@ Qt::Alignment AlignmentOf(const ControlLayout& def) {
     return alignment | ((def.flags & kAlignVCenter) ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
-// Text and background colours go to every role a kind of widget may paint them with.
-void ApplyColours(QWidget* widget, const ControlLayout& def, bool fillBackground) {
+// Text colours go to every role a kind of widget may draw its text with; the background
+// colour to the roles it fills its background from.
+void ApplyColours(QWidget* widget, const ControlLayout& def,
+                  std::initializer_list<QPalette::ColorRole> backgroundRoles, bool fillBackground) {
     QPalette colours = widget->palette();
     if (def.textColour != kDefaultColour) {
         const QColor text = ToQColor(def.textColour);
@@ -64,12 +68,20 @@ void ApplyColours(QWidget* widget, const ControlLayout& def, bool fillBackground
     }
     if (def.backColour != kDefaultColour) {
         const QColor back = ToQColor(def.backColour);
-        colours.setColor(QPalette::Window, back);
-        colours.setColor(QPalette::Base, back);
+        for (QPalette::ColorRole role : backgroundRoles)
+            colours.setColor(role, back);
         if (fillBackground) widget->setAutoFillBackground(true);
     }
     widget->setPalette(colours);
 }
+
+// Most controls fill from Window or Base; which of the two depends on the style.
+constexpr std::initializer_list<QPalette::ColorRole> kPlainBackground = {QPalette::Window,
+                                                                         QPalette::Base};
+// A check box or radio button fills its rectangle from Button; Base is the inside of its
+// little box, which keeps the style's colour so that the box does not look disabled.
+constexpr std::initializer_list<QPalette::ColorRole> kButtonBackground = {QPalette::Window,
+                                                                          QPalette::Button};
 
 template <class Button>
 Button* MakeButton(const ControlLayout& def, QWidget* parent) {
@@ -87,7 +99,7 @@ QWidget* MakeLabel(const ControlLayout& def, QWidget* parent, bool transparent) 
     label->setFocusPolicy(Qt::NoFocus);
     // A press on a transparent label is a press on the background behind it.
     if (transparent) label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ApplyColours(label, def, !transparent);
+    ApplyColours(label, def, kPlainBackground, !transparent);
     return label;
 }
 
@@ -97,7 +109,7 @@ QWidget* MakeEditBox(const ControlLayout& def, QWidget* parent) {
         edit->setAlignment((AlignmentOf(def) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         edit->setFrame(!(def.flags & kNoBorder));
         edit->setCursorPosition(0);
-        ApplyColours(edit, def, false);
+        ApplyColours(edit, def, kPlainBackground, false);
         return edit;
     }
     const Qt::ScrollBarPolicy vertical =
@@ -131,8 +143,8 @@ QWidget* MakeEditBox(const ControlLayout& def, QWidget* parent) {
     area->setVerticalScrollBarPolicy(vertical);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (def.flags & kNoBorder) area->setFrameShape(QFrame::NoFrame);
-    ApplyColours(area, def, false);
-    ApplyColours(area->viewport(), def, true);
+    ApplyColours(area, def, kPlainBackground, false);
+    ApplyColours(area->viewport(), def, kPlainBackground, true);
     return area;
 }
 
@@ -141,7 +153,7 @@ QWidget* MakeWidget(const ControlLayout& def, QWidget* parent) {
         case ControlKind::Button: {
             auto* button = MakeButton<QPushButton>(def, parent);
             button->setAutoDefault(false);
-            ApplyColours(button, def, false);
+            ApplyColours(button, def, kPlainBackground, false);
             return button;
         }
         case ControlKind::Label:
@@ -152,17 +164,17 @@ QWidget* MakeWidget(const ControlLayout& def, QWidget* parent) {
             return MakeEditBox(def, parent);
         case ControlKind::ComboBox: {
             auto* combo = new ComboBoxControl(def, parent);
-            ApplyColours(combo, def, false);
+            ApplyColours(combo, def, kPlainBackground, false);
             return combo;
         }
         case ControlKind::CheckBox: {
             auto* box = MakeButton<QCheckBox>(def, parent);
-            ApplyColours(box, def, true);
+            ApplyColours(box, def, kButtonBackground, true);
             return box;
         }
         case ControlKind::RadioButton: {
             auto* radio = MakeButton<QRadioButton>(def, parent);
-            ApplyColours(radio, def, true);
+            ApplyColours(radio, def, kButtonBackground, true);
             return radio;
         }
         case ControlKind::ProgressBar: {
@@ -177,12 +189,12 @@ QWidget* MakeWidget(const ControlLayout& def, QWidget* parent) {
         }
         case ControlKind::Hyperlink: {
             auto* link = new HyperlinkControl(def, parent);
-            ApplyColours(link, def, false);
+            ApplyColours(link, def, kPlainBackground, false);
             return link;
         }
         case ControlKind::ListView: {
             auto* list = new ListViewControl(def, parent);
-            ApplyColours(list, def, false);
+            ApplyColours(list, def, kPlainBackground, false);
             return list;
         }
         case ControlKind::CommonDialog:

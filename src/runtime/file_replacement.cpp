@@ -10,6 +10,10 @@ namespace {
 class DiskReplacement final : public FileReplacement {
   public:
     explicit DiskReplacement(std::string_view path) : file_(ToQString(path)) {
+        // A writable file in a folder the user may not add files to cannot be replaced
+        // atomically (the temporary file has nowhere to go); it is then written in place.
+        // Everywhere else the replacement stays atomic.
+        file_.setDirectWriteFallback(true);
         if (!file_.open(QIODevice::WriteOnly)) Fail();
     }
 

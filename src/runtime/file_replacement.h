@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a file with a text written piece by piece, so that a long text never has to be
 // held whole in memory: the pieces go to a temporary file beside it, which only Commit puts
-// in the file's place.
+// in the file's place. Where the folder takes no new files but the file itself may be
+// written, the pieces go straight into the file.
 
 #include <memory>
 #include <string_view>
@@ -12,7 +13,8 @@ namespace rt {
 
 class FileReplacement {
   public:
-    // Without a Commit the file stays as it was and the temporary file goes.
+    // Without a Commit the file stays as it was and the temporary file goes (a file written
+    // in place keeps what was written).
     virtual ~FileReplacement() = default;
     // False once writing has failed (the file could not be made, the disk is full); later
     // pieces are ignored and Commit gives the reason.

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "runtime/controls.h"
 #include "runtime/qt_text.h"
@@ -53,10 +54,15 @@ void HyperlinkControl::mousePressEvent(QMouseEvent* event) {
 
 void HyperlinkControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    // Only the address fixed in the layout is ever opened.
-    if (def_.target && Shell().OpenAddress(def_.target)) {
-        visited_ = true;
-        update();
+    // Only the address fixed in the layout is ever opened. The link is visited once the
+    // shell says it opened; it may say so after the link has gone.
+    if (def_.target) {
+        Shell().OpenAddress(def_.target, [link = QPointer<HyperlinkControl>(this)](bool opened) {
+            if (opened && link) {
+                link->visited_ = true;
+                link->update();
+            }
+        });
     }
     if (def_.onEvent) def_.onEvent();
 }

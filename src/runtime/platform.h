@@ -13,6 +13,11 @@ namespace rt::platform {
 // 0 when it cannot tell.
 std::uint64_t AvailablePhysicalMemory();
 
+// The desktop's "open" for web addresses: a program taking the address as its one argument
+// that exits with code 0 once it has opened it. Empty where Qt's own opening of addresses is
+// that action and tells truly whether it worked.
+std::string ShellOpenProgram();
+
 // Starts the program registered for .htm files with the address; false when there is none.
 bool OpenWithHtmHandler(std::string_view url);
 

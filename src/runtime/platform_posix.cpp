@@ -33,11 +33,19 @@ std::uint64_t AvailablePhysicalMemory() {
     return 0;
 }
 
+std::string ShellOpenProgram() {
+    // Qt starts xdg-open detached and takes the start for success; run by the runtime, its
+    // exit code says what came of it.
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open")).toStdString();
+}
+
 bool OpenWithHtmHandler(std::string_view url) {
     // Debian's alternatives name the user's browser; the address is passed as one argument,
-    // never through a shell.
+    // never through a shell. Only browsers themselves are started: a wrapper script such as
+    // sensible-browser starts even when it then finds no browser, and a detached start cannot
+    // see that.
     const QString address = QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()));
-    for (const char* name : {"x-www-browser", "sensible-browser", "firefox", "chromium"}) {
+    for (const char* name : {"x-www-browser", "firefox", "chromium"}) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!program.isEmpty() && QProcess::startDetached(program, QStringList{address})) {
             return true;

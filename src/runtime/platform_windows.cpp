@@ -23,6 +23,10 @@ std::uint64_t AvailablePhysicalMemory() {
     return status.ullAvailPhys;
 }
 
+std::string ShellOpenProgram() {
+    return {};  // the shell's own "open" (ShellExecute) reports its outcome to Qt
+}
+
 bool OpenWithHtmHandler(std::string_view url) {
     wchar_t program[MAX_PATH * 2];
     DWORD size = static_cast<DWORD>(sizeof(program) / sizeof(program[0]));

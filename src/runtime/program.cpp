@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "runtime/qt_text.h"
 #include "runtime/services.h"
@@ -33,6 +35,21 @@ ProcessState& State() {
 char kProgramName[] = "zuv-tarvo";
 char* kDefaultArgv[] = {kProgramName, nullptr};
 
+// What Qt draws itself (dialog titles and labels, standard buttons, edit menus) speaks the
+// program's language. The catalogue comes with a Windows package, beside the program, or
+// from the system's Qt.
+void LoadQtTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    const QString catalogue = QStringLiteral("qtbase_zh_CN");
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+    if (translator->load(catalogue, beside) ||
+        translator->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
 }  // namespace
 
 void Initialise() {
@@ -44,6 +61,7 @@ void Initialise() {
     }
     state.app = new QApplication(state.argc, state.argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the registry decides when to end
+    LoadQtTranslations(*state.app);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     Clock();  // the tick count starts with the program
 }

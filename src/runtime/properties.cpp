@@ -77,6 +77,26 @@ QString TextOf(const Control& control) {
     return {};
 }
 
+// Qt hands the focus of a control that is being disabled to the next tab stop, and a text
+// field that gets it that way selects all its text. The user expects it back where they came
+// from, the tab stop before it: the button that started the work a stop button ends.
+void DisableKeepingTheFocusNear(QWidget* widget) {
+    QWidget* window = widget->window();
+    QWidget* focused = window->focusWidget();
+    if (focused && (focused == widget || widget->isAncestorOf(focused))) {
+        for (QWidget* before = widget->previousInFocusChain(); before && before != widget;
+             before = before->previousInFocusChain()) {
+            if (before->window() == window && !widget->isAncestorOf(before) &&
+                (before->focusPolicy() & Qt::TabFocus) && before->isEnabled() &&
+                before->isVisible()) {
+                before->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    widget->setEnabled(false);
+}
+
 }  // namespace
 
 namespace {
@@ -139,7 +159,12 @@ void SetInt(WindowRef window, std::string_view name, Prop prop, int value) {
             if (widget) widget->setVisible(value != 0);
             return;
         case Prop::Disabled:
-            if (widget) widget->setEnabled(value == 0);
+            if (!widget) return;
+            if (value == 0) {
+                widget->setEnabled(true);
+            } else {
+                DisableKeepingTheFocusNear(widget);
+            }
             return;
         case Prop::Maximum:
             if (auto* bar = qobject_cast<ProgressBarControl*>(target.object)) {

@@ -1,12 +1,19 @@
 #include "runtime/services.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <utility>
@@ -31,24 +38,47 @@ QString QtFilter(const std::string& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
+// Where a dialog opens before anything was chosen in this run.
+QString StartFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 class RealSaveDialog final : public SaveDialogService {
   public:
+    RealSaveDialog() {
+        // Qt's file dialog keeps its folder, history and view in the user's Qt settings and
+        // opens the next run where the last one saved. The program keeps nothing between
+        // runs, so those settings live in a folder of this run alone.
+        if (!runSettings_.isValid()) return;
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, runSettings_.path());
+    }
+
     std::optional<std::string> AskSavePath(const SaveDialogRequest& request,
                                            QWidget* parent) override {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(QtFilter(request.filter));
-        dialog.setDefaultSuffix(ToQString(request.defaultSuffix));
-        QFileDialog::Options options;
+        // The filter shows its description only, which already names the pattern.
+        QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
         if (!(request.options & kOverwritePrompt)) options |= QFileDialog::DontConfirmOverwrite;
         dialog.setOptions(options);
-        if (!request.initialPath.empty()) dialog.selectFile(ToQString(request.initialPath));
+        dialog.setNameFilter(QtFilter(request.filter));
+        dialog.setDefaultSuffix(ToQString(request.defaultSuffix));
+        if (request.initialPath.empty()) {
+            dialog.setDirectory(StartFolder());
+        } else {
+            dialog.selectFile(ToQString(request.initialPath));
+        }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
         return ToUtf8(dialog.selectedFiles().front());
     }
+
+  private:
+    QTemporaryDir runSettings_;
 };
 
 class RealClock final : public ClockService {
@@ -105,11 +135,46 @@ class CollectedReplacement final : public FileReplacement {
     std::string bytes_;
 };
 
+// The desktop's "open" run as a child process whose exit code tells whether it opened the
+// address. It belongs to the application object: a program that ends while the opener still
+// runs (it may wait for the browser it started) stops the opener, not the browser.
+class OpenerProcess final : public QProcess {
+  public:
+    using QProcess::QProcess;
+    ~OpenerProcess() override {
+        if (state() == NotRunning) return;
+        blockSignals(true);  // nothing is reported, nor tried instead, while the program ends
+        kill();
+        waitForFinished(1000);
+    }
+};
+
 class RealShell final : public ShellService {
   public:
-    bool OpenAddress(std::string_view url) override {
-        if (QDesktopServices::openUrl(QUrl(ToQString(url)))) return true;
-        return platform::OpenWithHtmHandler(url);
+    void OpenAddress(std::string_view url, std::function<void(bool)> done) override {
+        const QString address = ToQString(url);
+        const std::string opener = platform::ShellOpenProgram();
+        if (opener.empty()) {
+            done(QDesktopServices::openUrl(QUrl(address)) || platform::OpenWithHtmHandler(url));
+            return;
+        }
+        auto* process = new OpenerProcess(QCoreApplication::instance());
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        // Called once: after the opener has ended, or when it could not be started.
+        auto answer = [process, target = std::string(url), done](bool opened) {
+            process->disconnect();
+            process->deleteLater();
+            done(opened || platform::OpenWithHtmHandler(target));
+        };
+        QObject::connect(process, &QProcess::finished,
+                         [answer](int code, QProcess::ExitStatus status) {
+                             answer(status == QProcess::NormalExit && code == 0);
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, [answer](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) answer(false);
+        });
+        process->start(ToQString(opener), QStringList{address});
     }
 };
 

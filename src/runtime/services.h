@@ -5,6 +5,7 @@
 // ScopedService.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +59,8 @@ class FileService {
   public:
     virtual ~FileService() = default;
     // Replaces the file as a whole: either every byte lands, or an existing file is left as
-    // it was and nothing partial stays behind.
+    // it was and nothing partial stays behind. A writable file in a folder that takes no new
+    // files is the exception: it can only be written in place.
     virtual FileWriteResult WriteWholeFile(std::string_view path, std::string_view bytes) = 0;
     // The same for a text written piece by piece. Unless overridden, the pieces are
     // collected and handed to WriteWholeFile at the commit.
@@ -69,8 +71,10 @@ class ShellService {
   public:
     virtual ~ShellService() = default;
     // Opens a web address with the shell's "open", else with the program registered for
-    // .htm files. False when neither worked.
-    virtual bool OpenAddress(std::string_view url) = 0;
+    // .htm files, and calls done with true once one of them has reported success, with false
+    // when neither could. The shell may answer only later, from the event loop: done is then
+    // called from there.
+    virtual void OpenAddress(std::string_view url, std::function<void(bool opened)> done) = 0;
 };
 
 enum class MessageKind { Information, Warning, Error };

@@ -1,5 +1,6 @@
 #include "runtime/window_widget.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,9 +23,20 @@ QWidget* Control::widget() const {
     return qobject_cast<QWidget*>(object);
 }
 
+namespace {
+
+constexpr Qt::WindowFlags kFixedBorderCloseBoxOnly = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowCloseButtonHint |
+                                                     Qt::MSWindowsFixedSizeDialogHint;
+
+// The frame of the window decorated last: before the window system has decorated a new window
+// its frame is unknown, and the same window manager frames the next window alike.
+QMargins lastFrame;
+
+}  // namespace
+
 Window::Window(const WindowLayout& def, Window* owner)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(nullptr, (owner ? Qt::Dialog : Qt::Window) | kFixedBorderCloseBoxOnly),
       def_(def),
       owner_(owner) {
     setObjectName(ToQString(def.name));
@@ -40,14 +52,25 @@ Window::Window(const WindowLayout& def, Window* owner)
     for (const ControlLayout& control : def.controls) {
         controls_.push_back(CreateControl(control, this));
     }
+    // The platform window exists from here on, so that its frame can be asked for before the
+    // window is shown, and so that an owned window has its owner before it is mapped.
+    create();
+    QWindow* handle = windowHandle();
+    handle->installEventFilter(this);
     // Ownership is ours, not Qt's: an owned window is a separate top-level window (so that
-    // disabling its owner does not disable it), kept above its owner by the window system.
+    // disabling its owner does not disable it). As a dialog with its owner as transient
+    // parent it stays above the owner; X11 window managers learn that (WM_TRANSIENT_FOR) only
+    // for dialogs.
     if (owner_) {
         owner_->owned_.emplace_back(this);
-        create();
-        if (QWindow* handle = windowHandle()) handle->setTransientParent(owner_->windowHandle());
+        handle->setTransientParent(owner_->windowHandle());
     }
     fitOuterSize();
+    // An event loop about to wait has nothing left to do: the moment to paint what the
+    // repaint limit of long work held back, whatever became of the request posted for it.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Window::paintHeldBack);
+    }
 }
 
 Window::~Window() = default;
@@ -59,36 +82,75 @@ const Control* Window::control(std::string_view name) const {
     return nullptr;
 }
 
+QMargins Window::frame() const {
+    const QWindow* handle = windowHandle();
+    const QMargins known = handle ? handle->frameMargins() : QMargins();
+    if (!known.isNull()) lastFrame = known;
+    return known.isNull() && !placed_ ? lastFrame : known;
+}
+
 void Window::fitOuterSize() {
-    // The layout gives the outer size. Where the platform reports a frame (after the window
-    // system has decorated the window), the client area is what is left inside it.
-    QMargins frame;
-    if (QWindow* handle = windowHandle()) frame = handle->frameMargins();
-    const QSize client(def_.outerWidth - frame.left() - frame.right(),
-                       def_.outerHeight - frame.top() - frame.bottom());
+    // The layout gives the outer size; the client area is what the frame leaves inside it.
+    const QMargins margins = frame();
+    const QSize client(def_.outerWidth - margins.left() - margins.right(),
+                       def_.outerHeight - margins.top() - margins.bottom());
     if (client != size() || minimumSize() != client || maximumSize() != client) {
         setFixedSize(client);
     }
 }
 
+void Window::placeCentred() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint frameTopLeft =
+        area.center() - QPoint(def_.outerWidth / 2, def_.outerHeight / 2) + QPoint(1, 1);
+    const QMargins margins = frame();
+    const QPoint clientTopLeft = frameTopLeft + QPoint(margins.left(), margins.top());
+    // move() places the client area offset by the frame Qt believes in, which lags behind the
+    // window system's; the offset is taken out again so that the client lands where meant.
+    move(clientTopLeft - (geometry().topLeft() - pos()));
+}
+
 void Window::showCentred() {
     fitOuterSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(def_.outerWidth / 2, def_.outerHeight / 2) + QPoint(1, 1));
-    }
+    placeCentred();
     show();
     raise();
     activateWindow();
 }
 
-bool Window::event(QEvent* event) {
-    // Frames become known once the window system has decorated the window.
-    if (event->type() == QEvent::Show || event->type() == QEvent::Move ||
-        event->type() == QEvent::WindowStateChange) {
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    // Exposed means decorated and mapped: the frame is known now, before anything is painted.
+    // Size and place follow it, the place only the first time (later the user moves it).
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
         fitOuterSize();
+        if (!placed_) {
+            placeCentred();
+            placed_ = true;
+        }
     }
-    if (event->type() == QEvent::UpdateRequest && !mayPaintNow()) return true;  // held back
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Window::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            fitOuterSize();  // some window systems tell of a new frame only this way
+            break;
+        case QEvent::UpdateRequest:
+            if (!mayPaintNow()) {
+                heldBack_ = true;
+                return true;
+            }
+            heldBack_ = false;
+            break;
+        default:
+            break;
+    }
     return QWidget::event(event);
 }
 
@@ -96,8 +158,10 @@ bool Window::mayPaintNow() {
     // Long work processes events hundreds of times a second, and each time a list or a label
     // has changed; painting all of that would cost far more than the work. While it runs the
     // window is painted at most every kRepaintIntervalMs: what is left dirty is painted by
-    // one request posted for when the interval is over. Input is never held back, and an
-    // idle program paints at once.
+    // one request posted for when the interval is over, and at the latest when an event loop
+    // waits (paintHeldBack). Qt asks for no new paint while the old dirty region is pending,
+    // so nothing may rely on the posted request alone. Input is never held back, and an idle
+    // program paints at once.
     if (!InLongWork() || !sincePaint_.isValid() || sincePaint_.elapsed() >= kRepaintIntervalMs) {
         sincePaint_.start();
         return true;
@@ -111,6 +175,13 @@ bool Window::mayPaintNow() {
         });
     }
     return false;
+}
+
+void Window::paintHeldBack() {
+    if (!heldBack_ || closed_) return;
+    sincePaint_.invalidate();  // served now, whatever the interval
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(this, &request);
 }
 
 void Window::closeEvent(QCloseEvent* event) {

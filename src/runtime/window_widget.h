@@ -1,11 +1,13 @@
 #pragma once
 // The widget of a loaded window: built from its layout, fixed border with a close box only,
-// centred, closed by Esc. Internal to the runtime (and to tests that look at widgets).
+// centred at its outer size, closed by Esc. Internal to the runtime (and to tests that look at
+// widgets).
 
 #include <string_view>
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +40,7 @@ class Window : public QWidget {
     void closed();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -45,8 +48,11 @@ class Window : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    QMargins frame() const;  // the window system's frame, or the best guess before it is known
     void fitOuterSize();
-    bool mayPaintNow();  // false when an update request may be served now
+    void placeCentred();
+    bool mayPaintNow();  // false when an update request must wait
+    void paintHeldBack();
 
     static constexpr int kRepaintIntervalMs = 33;  // while long work runs: 30 times a second
 
@@ -57,8 +63,10 @@ class Window : public QWidget {
     QPixmap background_;
     QPixmap stretched_;  // background_ at the window's size
     bool closed_ = false;
+    bool placed_ = false;  // centred with the frame known
     QElapsedTimer sincePaint_;
     bool repaintPending_ = false;
+    bool heldBack_ = false;  // an update request was held back and not served since
 };
 
 }  // namespace rt

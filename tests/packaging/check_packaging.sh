@@ -110,6 +110,8 @@ check_deb() {
     # Without dpkg-shlibdeps' findings the package would install on a machine without Qt.
     dpkg-deb -f "${debs[0]}" Depends | grep -q "libqt6widgets6" ||
         fail "package does not depend on Qt's widgets library: $(dpkg-deb -f "${debs[0]}" Depends)"
+    dpkg-deb -f "${debs[0]}" Depends | grep -q "qt6-translations-l10n" ||
+        fail "package does not depend on Qt's translations: $(dpkg-deb -f "${debs[0]}" Depends)"
 }
 
 case $check in

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTableView>
@@ -30,6 +37,7 @@ void CountActivation() {
 }
 
 constexpr const char* kItems[] = {"0", "10", "999999999999"};
+constexpr const char* kManyItems[] = {"0", "1", "10", "50", "100", "200", "500", "1000", "10000"};
 constexpr rt::ColumnLayout kColumns[] = {{"n", 60}, {"zeros", 60}, {"digits", 60}, {"text", 200}};
 constexpr rt::DialogLayout kDialog = {"文本文件 *.txt|*.txt", "txt", rt::kOverwritePrompt};
 
@@ -44,7 +52,21 @@ constexpr rt::ControlLayout kControls[] = {
      .text = "256",
      .items = kItems,
      .dropDownHeight = 160},
-    {.kind = ControlKind::CheckBox, .name = "选择框1", .place = {8, 60, 100, 24}, .text = "c"},
+    {.kind = ControlKind::ComboBox,
+     .name = "组合框2",
+     .place = {320, 210, 100, 20},
+     .items = kManyItems,
+     .dropDownHeight = 160},
+    {.kind = ControlKind::CheckBox,
+     .name = "选择框1",
+     .place = {8, 60, 100, 24},
+     .text = "c",
+     .textColour = 0x000000,
+     .backColour = 0xDDE2E3},
+    {.kind = ControlKind::RadioButton,
+     .name = "单选框1",
+     .place = {8, 200, 100, 16},
+     .backColour = 0xDDE2E3},
     {.kind = ControlKind::ListView,
      .name = "超级列表框1",
      .place = {120, 8, 300, 200},
@@ -111,6 +133,46 @@ TEST_F(ControlsTest, ProgressBarKeepsValuesWithinRangeAndShowsOverflowFull) {
     EXPECT_EQ(rt::GetInt(w, "进度条1", Prop::Visible), 1);
 }
 
+// The runs of the bar's middle row drawn in the highlight colour, as [begin, end) columns.
+std::vector<std::pair<int, int>> HighlightedRuns(QWidget* bar) {
+    const QImage image = bar->grab().toImage();
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, image.height() / 2) != highlight) continue;
+        if (!runs.empty() && runs.back().second == x) {
+            runs.back().second = x + 1;
+        } else {
+            runs.emplace_back(x, x + 1);
+        }
+    }
+    return runs;
+}
+
+TEST_F(ControlsTest, ProgressBarIsDrawnInBlocksUpToItsPosition) {
+    QWidget* bar = rt::WidgetOf(w, "进度条1");
+    rt::SetInt(w, "进度条1", Prop::Maximum, 100);
+    rt::SetInt(w, "进度条1", Prop::Position, 0);
+    EXPECT_TRUE(HighlightedRuns(bar).empty());
+
+    rt::SetInt(w, "进度条1", Prop::Position, 40);
+    const auto partial = HighlightedRuns(bar);
+    ASSERT_GE(partial.size(), 3u);
+    const int block = partial.front().second - partial.front().first;
+    for (std::size_t i = 1; i < partial.size(); ++i) {
+        EXPECT_EQ(partial[i].second - partial[i].first, block) << "block " << i;
+        EXPECT_GT(partial[i].first, partial[i - 1].second) << "no gap before block " << i;
+    }
+    EXPECT_LE(partial.back().second, bar->width() * 40 / 100 + block);
+
+    rt::SetInt(w, "进度条1", Prop::Position, 100);
+    const auto full = HighlightedRuns(bar);
+    ASSERT_FALSE(full.empty());
+    EXPECT_GT(full.size(), partial.size());
+    EXPECT_GE(full.back().second, bar->width() - 3);  // up to the border
+    EXPECT_LT(full.back().second, bar->width());
+}
+
 TEST_F(ControlsTest, ComboBoxStartsWithItsTextAndNoSelection) {
     auto* combo = static_cast<QComboBox*>(rt::WidgetOf(w, "组合框1"));
     EXPECT_EQ(combo->count(), 3);
@@ -124,6 +186,33 @@ TEST_F(ControlsTest, ComboBoxStartsWithItsTextAndNoSelection) {
     EXPECT_EQ(combo->count(), 3);
 }
 
+TEST_F(ControlsTest, DropDownListShowsWholeItemsOnlyAndMarksNoneWhenNoneIsChosen) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rt::WidgetOf(w, "")));
+    for (const char* name : {"组合框1", "组合框2"}) {
+        auto* combo = static_cast<QComboBox*>(rt::WidgetOf(w, name));
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QWidget* popup = list->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup)) << name;
+        QCoreApplication::processEvents();
+        const int row = list->sizeHintForRow(0);
+        const int shown = list->viewport()->height();
+        const int below = 160 - combo->height() - popup->height();
+        EXPECT_EQ(shown % row, 0) << name << ": an item is cut";
+        EXPECT_GE(below, 0) << name;
+        if (shown / row < combo->count()) {
+            EXPECT_LT(below, row) << name << ": room for one more";
+        }
+        // The right end of the first row shows the list's own background: no mark.
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QImage image = list->viewport()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(first.right() - 2, first.center().y()),
+                  list->palette().color(QPalette::Base))
+            << name;
+        combo->hidePopup();
+    }
+}
+
 TEST_F(ControlsTest, CheckedAndDisabledStates) {
     auto* box = static_cast<QCheckBox*>(rt::WidgetOf(w, "选择框1"));
     EXPECT_EQ(rt::GetInt(w, "选择框1", Prop::Checked), 0);
@@ -134,6 +223,21 @@ TEST_F(ControlsTest, CheckedAndDisabledStates) {
     EXPECT_FALSE(box->isEnabled());
     rt::SetInt(w, "选择框1", Prop::Disabled, 0);
     EXPECT_TRUE(box->isEnabled());
+}
+
+TEST_F(ControlsTest, CheckAndRadioBoxesFillTheirRectangleNotTheirBoxWithTheirColour) {
+    const QColor laidOut(0xDD, 0xE2, 0xE3);
+    for (const char* name : {"选择框1", "单选框1"}) {
+        QWidget* box = rt::WidgetOf(w, name);
+        EXPECT_TRUE(box->autoFillBackground()) << name;
+        EXPECT_EQ(box->palette().color(box->backgroundRole()), laidOut) << name;
+        EXPECT_EQ(box->palette().color(QPalette::Button), laidOut) << name;
+        EXPECT_EQ(box->palette().color(QPalette::Window), laidOut) << name;
+        EXPECT_NE(box->palette().color(QPalette::Base), laidOut) << name;
+    }
+    const QPalette colours = rt::WidgetOf(w, "选择框1")->palette();
+    EXPECT_EQ(colours.color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::ButtonText), QColor(0, 0, 0));
 }
 
 TEST_F(ControlsTest, ListRowsAndCells) {
@@ -196,7 +300,7 @@ TEST_F(ControlsTest, MultiLineTextKeepsCrLfLineBreaks) {
     EXPECT_EQ(rt::GetText(w, "编辑框1", Prop::Text), "one\r\ntwo");
 }
 
-TEST_F(ControlsTest, HyperlinkOpensOnlyItsTargetAndTurnsVisited) {
+TEST_F(ControlsTest, HyperlinkOpensOnlyItsTargetAndTurnsVisitedOnceTheShellSaysItOpened) {
     testsupport::FakeShell shell;
     rt::ScopedService guard(&shell);
     auto* link = static_cast<rt::HyperlinkControl*>(rt::WidgetOf(w, "超级链接框1"));
@@ -204,8 +308,11 @@ TEST_F(ControlsTest, HyperlinkOpensOnlyItsTargetAndTurnsVisited) {
     shell.succeed = false;
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_FALSE(link->visited());  // a target that did not open is not visited
-    shell.succeed = true;
+    shell.answerLater = true;
     QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_FALSE(link->visited());  // nor one whose opening is still under way
+    ASSERT_EQ(shell.pending.size(), 1u);
+    shell.pending[0](true);
     EXPECT_TRUE(link->visited());
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(link, &leave);
@@ -215,6 +322,11 @@ TEST_F(ControlsTest, HyperlinkOpensOnlyItsTargetAndTurnsVisited) {
     EXPECT_EQ(link->currentColour(), QColor(0x60, 0x60, 0x60));
     EXPECT_EQ(shell.opened,
               (std::vector<std::string>{"https://example.com/", "https://example.com/"}));
+    // An answer that comes after the window has gone touches nothing.
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(shell.pending.size(), 2u);
+    testsupport::CloseAllWindows();
+    shell.pending[1](true);
 }
 
 TEST_F(ControlsTest, SaveDialogRemembersTheChosenPath) {
@@ -268,18 +380,68 @@ TEST_F(ControlsTest, DelayWaitsOnTheRuntimeClockWhileEventsRun) {
 
 namespace {
 
+constexpr rt::ControlLayout kRunControls[] = {
+    {.kind = ControlKind::Button, .name = "按钮3", .place = {8, 8, 80, 24}, .text = "run"},
+    {.kind = ControlKind::Button, .name = "按钮2", .place = {96, 8, 60, 24}, .text = "stop"},
+    {.kind = ControlKind::Label, .name = "标签1", .place = {160, 8, 20, 24}},
+    {.kind = ControlKind::ComboBox,
+     .name = "组合框1",
+     .place = {184, 8, 80, 20},
+     .text = "0",
+     .items = kItems},
+};
+constexpr rt::WindowLayout kRunWindow = {
+    .name = "Run", .title = "run", .outerWidth = 300, .outerHeight = 80, .controls = kRunControls};
+
+using FocusTest = GuiTest;
+
+TEST_F(FocusTest, AFocusedControlThatIsDisabledHandsTheFocusToTheTabStopBeforeIt) {
+    const rt::WindowRef w = rt::Load(kRunWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rt::WidgetOf(w, "")));
+    QWidget* run = rt::WidgetOf(w, "按钮3");
+    QWidget* stop = rt::WidgetOf(w, "按钮2");
+    auto* combo = static_cast<QComboBox*>(rt::WidgetOf(w, "组合框1"));
+    stop->setFocus();
+    ASSERT_TRUE(stop->hasFocus());
+    rt::SetInt(w, "按钮2", Prop::Disabled, 1);
+    EXPECT_TRUE(run->hasFocus());
+    EXPECT_FALSE(combo->lineEdit()->hasSelectedText());
+    // Disabling a control without the focus leaves the focus alone.
+    rt::SetInt(w, "按钮2", Prop::Disabled, 0);
+    combo->setFocus();
+    rt::SetInt(w, "按钮2", Prop::Disabled, 1);
+    EXPECT_TRUE(combo->hasFocus());
+}
+
 class PaintCounter : public QObject {
   public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (onPaint) onPaint();
+        }
         return false;
     }
     int paints = 0;
+    std::function<void()> onPaint;
+};
+
+// Loses the next update requests of a window, as a request posted and never delivered would.
+class RequestLoser : public QObject {
+  public:
+    explicit RequestLoser(int count) : left(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest || left == 0) return false;
+        --left;
+        return true;
+    }
+    int left;
 };
 
 TEST_F(ControlsTest, LongWorkRepaintsAtMostEveryIntervalAndPaintsTheLastStateAfter) {
+    QWidget* window = rt::WidgetOf(w, "");
     QWidget* label = rt::WidgetOf(w, "标签1");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(rt::WidgetOf(w, "")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     PaintCounter counter;
     label->installEventFilter(&counter);
     // Work that changes the label and processes events a thousand times in a few ms.
@@ -291,9 +453,18 @@ TEST_F(ControlsTest, LongWorkRepaintsAtMostEveryIntervalAndPaintsTheLastStateAft
     }
     const qint64 elapsed = took.elapsed();
     EXPECT_LE(counter.paints, 2 + elapsed / 33) << elapsed << " ms";
-    // Once the work is over, what it left is painted.
+    // Once the work is over, what it left is painted when the program waits for input, also
+    // when requests for that paint are lost on the way.
+    RequestLoser loser(2);
+    window->installEventFilter(&loser);
     const int before = counter.paints;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 5000));
+    QEventLoop idle;
+    counter.onPaint = [&] { idle.quit(); };
+    QTimer::singleShot(5000, &idle, &QEventLoop::quit);  // fails the test, should it come
+    idle.exec();
+    EXPECT_EQ(loser.left, 0);
+    EXPECT_GT(counter.paints, before);
+    window->removeEventFilter(&loser);
     label->removeEventFilter(&counter);
 }
 

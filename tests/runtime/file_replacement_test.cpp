@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QtGlobal>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 #include "runtime/file_replacement.h"
 #include "runtime/services.h"
@@ -61,6 +68,62 @@ TEST_F(FileReplacementTest, AFileThatCannotBeMadeFailsAtOnceWithTheReason) {
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(Contents(), QStringList{"list.txt"});
+}
+
+#if defined(Q_OS_UNIX)
+// Root may add files anywhere: in scope, a test run as root acts as the user nobody.
+class AsUnprivilegedUser {
+  public:
+    AsUnprivilegedUser() {
+        if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
+    }
+    ~AsUnprivilegedUser() {
+        if (dropped_ && seteuid(0) != 0) std::abort();
+    }
+    bool ok() const { return dropped_ || geteuid() != 0; }
+
+  private:
+    bool dropped_ = false;
+};
+#endif
+
+TEST_F(FileReplacementTest, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
+#if !defined(Q_OS_UNIX)
+    GTEST_SKIP() << "a folder that takes no new files is a POSIX permission";
+#else
+    constexpr QFile::Permissions kReadAndEnter = QFile::ReadOwner | QFile::ExeOwner |
+                                                 QFile::ReadGroup | QFile::ExeGroup |
+                                                 QFile::ReadOther | QFile::ExeOther;
+    constexpr QFile::Permissions kEveryoneWrites = QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::WriteGroup |
+                                                   QFile::ReadOther | QFile::WriteOther;
+    const QString locked = QDir(folder.path()).filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString target = QDir(locked).filePath(QStringLiteral("list.txt"));
+    std::ofstream(target.toStdString(), std::ios::binary) << "old content, longer than the new";
+    ASSERT_TRUE(QFile::setPermissions(target, kEveryoneWrites));
+    ASSERT_TRUE(QFile::setPermissions(locked, kReadAndEnter));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), kReadAndEnter | QFile::WriteOwner));
+    rt::FileWriteResult replaced, added;
+    {
+        AsUnprivilegedUser nobody;
+        if (!nobody.ok()) GTEST_SKIP() << "cannot leave root";
+        const auto file = rt::ReplaceFileOnDisk(target.toStdString());
+        file->Write("new");
+        replaced = file->Commit();
+        // What still cannot be written fails as before: a new file there.
+        const auto fresh = rt::ReplaceFileOnDisk(QDir(locked).filePath("new.txt").toStdString());
+        fresh->Write("x");
+        added = fresh->Commit();
+    }
+    QFile::setPermissions(locked, kReadAndEnter | QFile::WriteOwner);
+    EXPECT_TRUE(replaced.ok) << replaced.error;
+    EXPECT_EQ(ReadFile(target.toStdString()), "new");
+    EXPECT_FALSE(added.ok);
+    EXPECT_FALSE(added.error.empty());
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"list.txt"});
+#endif
 }
 
 // A service that only writes whole files still takes texts written piece by piece.

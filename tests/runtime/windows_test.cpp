@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "runtime/properties.h"
 #include "runtime/window.h"
@@ -47,19 +48,43 @@ constexpr rt::WindowLayout kLate = {
 
 using WindowTest = GuiTest;
 
-TEST_F(WindowTest, OuterSizeIsFixedAndTheWindowOpensCentred) {
-    rt::WindowRef w = rt::Load(kFirst);
-    ASSERT_TRUE(w.IsOpen());
-    QWidget* widget = rt::WidgetOf(w, "");
-    EXPECT_EQ(widget->frameGeometry().size(), QSize(300, 200));
-    EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
+TEST_F(WindowTest, EveryWindowHasItsOuterSizeFixedFromTheStartAndOpensCentred) {
+    rt::WindowRef owner = rt::Load(kFirst);
+    rt::WindowRef owned = rt::Load(kSecond, rt::LoadMode::Modeless, owner);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((widget->frameGeometry().center() - screen.center()).manhattanLength(), 2);
-    const Qt::WindowFlags flags = widget->windowFlags();
-    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(rt::GetText(w, "", rt::Prop::Text), "第一");
+    const struct {
+        rt::WindowRef window;
+        QSize outer;
+    } cases[] = {{owner, {300, 200}}, {owned, {200, 120}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.window.IsOpen());
+        QWidget* widget = rt::WidgetOf(c.window, "");
+        EXPECT_EQ(widget->frameGeometry().size(), c.outer);
+        EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
+        EXPECT_LE((widget->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+        const Qt::WindowFlags flags = widget->windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    }
+    EXPECT_EQ(rt::GetText(owner, "", rt::Prop::Text), "第一");
+}
+
+TEST_F(WindowTest, AnOwnedWindowIsADialogOfItsOwnerSoItStaysAboveIt) {
+    rt::WindowRef owner = rt::Load(kFirst);
+    rt::WindowRef owned = rt::Load(kSecond, rt::LoadMode::Modeless, owner);
+    rt::WindowRef loner = rt::Load(kThird);
+    QWidget* ownerWidget = rt::WidgetOf(owner, "");
+    QWidget* ownedWidget = rt::WidgetOf(owned, "");
+    QWidget* lonerWidget = rt::WidgetOf(loner, "");
+    EXPECT_EQ(ownedWidget->windowType(), Qt::Dialog);
+    EXPECT_EQ(ownedWidget->windowHandle()->transientParent(), ownerWidget->windowHandle());
+    // Still a window of its own: nothing of its owner's state passes to it through Qt.
+    EXPECT_EQ(ownedWidget->parentWidget(), nullptr);
+    for (QWidget* unowned : {ownerWidget, lonerWidget}) {
+        EXPECT_EQ(unowned->windowType(), Qt::Window);
+        EXPECT_EQ(unowned->windowHandle()->transientParent(), nullptr);
+    }
 }
 
 TEST_F(WindowTest, EscClosesTheWindowWhereverTheFocusIs) {

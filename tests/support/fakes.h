@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,14 +47,21 @@ class FakeClipboard : public rt::ClipboardService {
     bool available = true;
 };
 
+// Answers at once with succeed, or, with answerLater, keeps the answers for the test to give.
 class FakeShell : public rt::ShellService {
   public:
-    bool OpenAddress(std::string_view url) override {
+    void OpenAddress(std::string_view url, std::function<void(bool)> done) override {
         opened.emplace_back(url);
-        return succeed;
+        if (answerLater) {
+            pending.push_back(std::move(done));
+        } else {
+            done(succeed);
+        }
     }
     std::vector<std::string> opened;
     bool succeed = true;
+    bool answerLater = false;
+    std::vector<std::function<void(bool)>> pending;
 };
 
 class FakeMessages : public rt::MessageService {
