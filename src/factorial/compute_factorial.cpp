@@ -4,17 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/factorial_cache.h"
-#include "app/window_names.h"
 #include "bignum/block_product.h"
 #include "bignum/factorial_limbs.h"
 #include "bignum/limb_multiply.h"
 #include "bignum/product_accumulator.h"
+#include "factorial/factorial_cache.h"
 #include "factorial/factorial_size.h"
-#include "runtime/events.h"
-#include "runtime/program.h"
-#include "runtime/properties.h"
-#include "runtime/window.h"
+#include "factorial/progress_sink.h"
 
 namespace zt {
 namespace {
@@ -25,7 +21,6 @@ using bignum::UnlNum;
 constexpr std::int32_t kProgressThreshold = 100;  // up to here: no cache, no progress
 constexpr int kProgressStep = 25;
 constexpr int kFinalAdvance = 100;
-constexpr const char* kBar = "进度条1";
 
 UnlNum One() {
     UnlNum one;
@@ -39,22 +34,14 @@ UnlNum TimesFactor(const UnlNum& product, std::int32_t factor) {
     return UnlNum::Multiply(product, scratch);
 }
 
-void AdvanceBar(rt::WindowRef main, int by) {
-    rt::SetInt(main, kBar, rt::Prop::Position, rt::GetInt(main, kBar, rt::Prop::Position) + by);
-}
-
 using Status = FactorialResult::Status;
 
 // 1 * 2 * ... * n with the bar advancing, and events processed, after every 25th factor.
 // The factors of each run of 25 are multiplied together in machine words and the runs go
 // into a balanced product, so the big multiplications pair numbers of equal size; the bar
 // and the event processing see exactly the steps of one multiplication per factor.
-Status ProductWithProgress(std::int32_t n, UnlNum& product) {
-    rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main) return Status::Abandoned;
-    rt::SetInt(main, kBar, rt::Prop::Position, 0);
-    rt::SetInt(main, kBar, rt::Prop::Maximum, n);
-    rt::SetInt(main, kBar, rt::Prop::Visible, 1);
+Status ProductWithProgress(std::int32_t n, UnlNum& product, ProgressSink& bar) {
+    bar.Begin(n);
 
     static_assert(bignum::kFactorialBlockLength == kProgressStep);
     const auto last = static_cast<std::uint32_t>(n);
@@ -65,14 +52,10 @@ Status ProductWithProgress(std::int32_t n, UnlNum& product) {
         const std::uint32_t blockLast = std::min(last, first + kProgressStep - 1);
         failed =
             !bignum::BlockProduct(first, blockLast, block) || !accumulator.Push(std::move(block));
-        if (blockLast - first + 1 == kProgressStep) {
-            AdvanceBar(main, kProgressStep);
-            rt::ProcessEvents();
-            // A closed window is never touched again, and its row is never added.
-            if (!main.IsOpen() || rt::IsQuitting()) {
-                bignum::ReleaseMultiplyScratch();
-                return Status::Abandoned;
-            }
+        // A closed window is never touched again, and its row is never added.
+        if (blockLast - first + 1 == kProgressStep && !bar.Advance(kProgressStep)) {
+            bignum::ReleaseMultiplyScratch();
+            return Status::Abandoned;
         }
     }
     std::vector<bignum::Limb> limbs;
@@ -85,14 +68,13 @@ Status ProductWithProgress(std::int32_t n, UnlNum& product) {
     // The transform tables of the big products can reach hundreds of MB; the rows that
     // follow need only products by one limb.
     bignum::ReleaseMultiplyScratch();
-    AdvanceBar(main, kFinalAdvance);
-    rt::SetInt(main, kBar, rt::Prop::Visible, 0);
+    bar.End(kFinalAdvance);
     return failed || !product.HasRecord() ? Status::Failed : Status::Done;
 }
 
 }  // namespace
 
-FactorialResult ComputeFactorial(std::int32_t n) {
+FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, WorkHost& host) {
     const FactorialCache& cache = TheFactorialCache();
     UnlNum product;
     Status status = Status::Done;
@@ -101,12 +83,12 @@ FactorialResult ComputeFactorial(std::int32_t n) {
         for (std::int32_t i = 1; i <= n && product.HasRecord(); ++i) {
             product = TimesFactor(product, i);
         }
-    } else if (!FactorialFitsInThisMachine(n)) {
+    } else if (!FactorialFitsOn(host, n)) {
         status = Status::Failed;
     } else if (cache.lastN == n - 1) {
         product = TimesFactor(cache.cachedValue, n);
     } else {
-        status = ProductWithProgress(n, product);
+        status = ProductWithProgress(n, product, progress);
     }
     if (status == Status::Abandoned) return {status, UnlNum()};
     // A product that could not be made leaves the cache as it was: a broken number there

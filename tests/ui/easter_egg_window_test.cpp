@@ -13,13 +13,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/window_names.h"
 #include "runtime/properties.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"
 #include "ui/easter_egg_window.h"
 #include "ui/person_clicks.h"
+#include "ui/window_names.h"
 
 namespace {
 
