@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "runtime/busy_cursor.h"
 #include "runtime/program.h"
 #include "runtime/services.h"
 #include "runtime/trace.h"
@@ -15,12 +16,15 @@ namespace {
 
 int longWorkDepth = 0;
 
-struct LongWorkScope {
-    LongWorkScope() { ++longWorkDepth; }
-    ~LongWorkScope() { --longWorkDepth; }
-};
-
 }  // namespace
+
+LongWorkScope::LongWorkScope() {
+    ++longWorkDepth;
+}
+
+LongWorkScope::~LongWorkScope() {
+    --longWorkDepth;
+}
 
 bool InLongWork() {
     return longWorkDepth > 0;
@@ -29,6 +33,7 @@ bool InLongWork() {
 void ProcessEvents() {
     if (TraceEnabled()) Trace("events");
     LongWorkScope scope;
+    NoteLongWork();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

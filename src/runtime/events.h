@@ -10,7 +10,17 @@ void ProcessEvents();
 // early when the program is ending.
 void Delay(int milliseconds);
 
-// True while long work is processing events through the two calls above.
+// True while long work is processing events through the two calls above, or waits for a
+// job (job.h).
 bool InLongWork();
+
+// Long work that lets events run, for as long as the scope lives.
+class LongWorkScope {
+  public:
+    LongWorkScope();
+    ~LongWorkScope();
+    LongWorkScope(const LongWorkScope&) = delete;
+    LongWorkScope& operator=(const LongWorkScope&) = delete;
+};
 
 }  // namespace rt

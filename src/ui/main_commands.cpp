@@ -6,6 +6,7 @@
 #include "export/build_export_text.h"
 #include "export/save_list.h"
 #include "factorial/factorial_row.h"
+#include "runtime/busy_cursor.h"
 #include "runtime/convert.h"
 #include "runtime/events.h"
 #include "runtime/message_box.h"
@@ -40,6 +41,7 @@ void AddRow(MainWindowSeam& seam, std::int32_t n) {
 void ComputeOneCommand() {
     MainWindowSeam seam;
     if (!seam.IsOpen()) return;
+    const rt::BusyCursorScope busy;
     AddRow(seam, rt::TextToInt(rt::GetText(seam.Window(), 编辑框1, rt::Prop::Text)));
 }
 
@@ -51,6 +53,7 @@ void ComputeTableCommand() {
     const std::int32_t from = rt::TextToInt(rt::GetText(main, 组合框1, rt::Prop::ComboText));
     const std::int32_t count = WrappingAdd(WrappingAdd(to, -from), 1);
     if (count <= 0) return;
+    const rt::BusyCursorScope busy;
 
     rt::SetInt(main, 按钮2, rt::Prop::Disabled, 0);
     seam.ClearRows();

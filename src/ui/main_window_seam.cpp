@@ -4,6 +4,7 @@
 
 #include "runtime/convert.h"
 #include "runtime/events.h"
+#include "runtime/job.h"
 #include "runtime/platform.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
@@ -48,6 +49,10 @@ void MainWindowSeam::AddRow(FactorialRow row) {
     if (!row.text.empty())
         rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::Result),
                         std::move(row.text));
+}
+
+bool MainWindowSeam::Run(const Work& work, const Poll& poll) {
+    return rt::RunJob(main_, work, poll) == rt::JobEnd::Done;
 }
 
 std::uint64_t MainWindowSeam::AvailableMemory() {

@@ -33,6 +33,7 @@ class MainWindowSeam final : public ProgressSink,
     bool ResultsWanted() override;
     void AddRow(FactorialRow row) override;
 
+    bool Run(const Work& work, const Poll& poll) override;
     std::uint64_t AvailableMemory() override;
 
     int RowCount() override;

@@ -5,6 +5,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,50 @@ TEST_F(FactorialEngineTest, AComputationNestedInAnotherKeepsBothExact) {
     EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
     EXPECT_EQ(zt::TheFactorialCache().lastN, 5000);
     EXPECT_EQ(zt::TheFactorialCache().cachedValue.ToText(), GmpFactorial(5000));
+}
+
+}  // namespace
+
+namespace {
+
+// With the real main window and its jobs: the window closes at the k-th time the trace shows
+// `line`, which is a step of the bar ("events") or the start of a job's wait ("job").
+TEST_F(FactorialEngineTest, ClosingTheWindowDuringAnyWaitAbandonsTheRowAndTouchesNothing) {
+    const struct {
+        const char* when;
+        std::int32_t n;
+        bool fromCache;
+        const char* line;
+        int occurrence;
+    } cases[] = {
+        {"mid-run", 5000, false, "events", 1},
+        {"after the last step, in the last merges", 5000, false, "events", 200},
+        {"while the text is written", 40000, false, "job", 2},
+        {"while the cached factorial is multiplied", 40000, true, "job", 1},
+        {"while the text of a cached product is written", 40000, true, "job", 2},
+    };
+    for (const auto& c : cases) {
+        if (!main.IsOpen()) main = rt::Load(zt::MainWindowLayout());
+        zt::TheFactorialCache().lastN = 0;
+        if (c.fromCache) Compute(c.n - 1);
+        Type("编辑框1", std::to_string(c.n).c_str());
+        int seen = 0;
+        bool closed = false;
+        std::vector<std::string> after;
+        rt::SetTraceSink([&](const std::string& line) {
+            if (closed) after.push_back(line);
+            if (line == c.line && ++seen == c.occurrence) {
+                closed = true;
+                rt::WidgetOf(main, "")->close();
+            }
+        });
+        Click("按钮1");
+        rt::SetTraceSink({});
+        EXPECT_TRUE(closed) << c.when;
+        EXPECT_FALSE(main.IsOpen()) << c.when;
+        // No row, no bar: a write to the closed window would have ended the test at once.
+        EXPECT_TRUE(after.empty()) << c.when << ": " << after.front();
+    }
 }
 
 }  // namespace
