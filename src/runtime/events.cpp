@@ -1,6 +1,7 @@
 #include "runtime/events.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -35,6 +36,19 @@ void ProcessEvents() {
     LongWorkScope scope;
     NoteLongWork();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ProcessEventsOften() {
+    using std::chrono::steady_clock;
+    static steady_clock::time_point last;
+    const steady_clock::time_point now = steady_clock::now();
+    if (now - last >= std::chrono::milliseconds(1)) {
+        last = now;
+        ProcessEvents();
+        return;
+    }
+    if (TraceEnabled()) Trace("events");
+    NoteLongWork();
 }
 
 void Delay(int milliseconds) {

@@ -6,6 +6,11 @@ namespace rt {
 // Dispatches every pending event, then returns. Handlers of any window may run inside.
 void ProcessEvents();
 
+// The same for work that steps very often (a bar that moves millions of times): when events
+// were processed by this call less than a millisecond ago, the step is only noted, since
+// asking the system costs more than the step itself.
+void ProcessEventsOften();
+
 // Waits the given milliseconds of the runtime clock while processing events. Returns
 // early when the program is ending.
 void Delay(int milliseconds);

@@ -26,7 +26,7 @@ void MainWindowSeam::Begin(std::int32_t maximum) {
 
 bool MainWindowSeam::Advance(int by) {
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
-    rt::ProcessEvents();
+    rt::ProcessEventsOften();  // a step for every 25 factors: millions of them for a large n
     return main_.IsOpen() && !rt::IsQuitting();
 }
 
