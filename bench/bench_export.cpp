@@ -17,9 +17,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "export/save_list.h"
 #include "gui_bench.h"
 #include "runtime/services.h"
+#include "ui/main_commands.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/factorial_cache.h"
+#include "factorial/factorial_cache.h"
 #include "gui_bench.h"
 #include "runtime/events.h"
 #include "runtime/properties.h"

@@ -10,8 +10,8 @@
 
 #include <QComboBox>
 
-#include "app/factorial_cache.h"
 #include "bignum/unl_num.h"
+#include "factorial/factorial_cache.h"
 #include "gui_bench.h"
 #include "runtime/events.h"
 #include "ui/main_commands.h"

@@ -16,7 +16,6 @@
 #include <QtGlobal>
 
 #include "app/resources.h"
-#include "app/window_names.h"
 #include "gui_app.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
@@ -24,6 +23,7 @@
 #include "runtime/window_registry.h"
 #include "runtime/window_widget.h"
 #include "ui/main_window.h"
+#include "ui/window_names.h"
 
 namespace bench {
 

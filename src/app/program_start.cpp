@@ -1,7 +1,7 @@
 #include "app/program_start.h"
 
-#include "app/factorial_cache.h"
 #include "app/resources.h"
+#include "factorial/factorial_cache.h"
 #include "runtime/program.h"
 #include "ui/main_window.h"
 

@@ -3,19 +3,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/window_names.h"
-#include "export/export_progress_window.h"
+#include "export/export_source.h"
 #include "runtime/convert.h"
 #include "runtime/events.h"
 #include "runtime/file_replacement.h"
-#include "runtime/properties.h"
 #include "runtime/services.h"
 
 namespace zt {
 namespace {
 
-constexpr const char* kList = "超级列表框1";
-constexpr const char* kNoResults = "选择框1";
 constexpr int kRowsPerUpdate = 50;
 
 // The title lines, and the start of the header line up to the row count.
@@ -93,23 +89,23 @@ class ChunkedWriter {
     bool ok_ = true;
 };
 
-std::string Header(rt::WindowRef main, int rows) {
+std::string Header(ExportSource& list, int rows) {
     std::string header(kTitle);
     header += rt::IntToText(rows);
     header += "个数字 (生成于";
     header += rt::DateTimeToText(rt::Clock().Now());
     header += "  ";
-    header += rt::GetText(main, "标签2", rt::Prop::Text);
+    header += list.RequestedTotal();
     header += "）\r\n";
     return rt::ToGbk(header);
 }
 
-ExportProgress* running = nullptr;
+ExportProgressSink* running = nullptr;
 
 // Marks the build as running for as long as it lasts, however it ends.
 class RunningBuild {
   public:
-    explicit RunningBuild(ExportProgress& progress) { running = &progress; }
+    explicit RunningBuild(ExportProgressSink& progress) { running = &progress; }
     ~RunningBuild() { running = nullptr; }
     RunningBuild(const RunningBuild&) = delete;
     RunningBuild& operator=(const RunningBuild&) = delete;
@@ -117,42 +113,41 @@ class RunningBuild {
 
 }  // namespace
 
-ExportEnd BuildExportText(rt::FileReplacement& file) {
-    const rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main) return ExportEnd::Abandoned;
+ExportEnd BuildExportText(rt::FileReplacement& file, ExportSource& list,
+                          ExportProgressSink& progress) {
+    if (!list.IsOpen()) return ExportEnd::Abandoned;
     // The count is read once: rows added or removed meanwhile do not change the line count.
-    const int rows = rt::ListRowCount(main, kList);
+    const int rows = list.RowCount();
     const RowPieces& pieces = Pieces();
     ChunkedWriter text(file);
-    text.Append(Header(main, rows));
+    text.Append(Header(list, rows));
     if (!text.Finish()) return ExportEnd::WriteFailed;  // the file could not even be made
 
-    ExportProgress progress(main, rows);
+    progress.Begin(rows);
     const RunningBuild marked(progress);
     int sinceUpdate = 0;
     for (int i = 1; i <= rows; ++i) {
         // Cells are read at the moment the row is written; a removed row reads as empty.
         const int r = i - 1;
-        text.AppendCell(rt::ListCellView(main, kList, r, 0));
+        text.AppendCell(list.Cell(r, RowColumn::N));
         text.Append(pieces.afterN);
-        text.AppendCell(rt::ListCellView(main, kList, r, 1));
+        text.AppendCell(list.Cell(r, RowColumn::TrailingZeros));
         text.Append(pieces.afterZeros);
-        text.AppendCell(rt::ListCellView(main, kList, r, 2));
+        text.AppendCell(list.Cell(r, RowColumn::Digits));
         text.Append(pieces.afterDigits);
         // Read anew for every row: a change made meanwhile applies to the rows after it.
-        if (rt::GetInt(main, kNoResults, rt::Prop::Checked) == 0)
-            text.AppendCell(rt::ListCellView(main, kList, r, 3));
+        if (list.ResultsWanted()) text.AppendCell(list.Cell(r, RowColumn::Result));
         if (i != rows) text.Append("\r\n");
         if (!text.Pass()) break;
         if (++sinceUpdate == kRowsPerUpdate) {
             sinceUpdate = 0;
             progress.Show(i);
             rt::ProcessEvents();
-            if (!main) return ExportEnd::Abandoned;
+            if (!list.IsOpen()) return ExportEnd::Abandoned;
         }
     }
     const bool written = text.Finish();
-    progress.Close();
+    progress.End();
     return written ? ExportEnd::Complete : ExportEnd::WriteFailed;
 }
 

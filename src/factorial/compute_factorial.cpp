@@ -1,31 +1,28 @@
 #include "factorial/compute_factorial.h"
 
-#include <algorithm>
+#include <atomic>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
-#include "app/factorial_cache.h"
-#include "app/window_names.h"
-#include "bignum/block_product.h"
+#include "bignum/compute_threads.h"
 #include "bignum/factorial_limbs.h"
 #include "bignum/limb_multiply.h"
-#include "bignum/product_accumulator.h"
+#include "factorial/factorial_cache.h"
 #include "factorial/factorial_size.h"
-#include "runtime/events.h"
-#include "runtime/program.h"
-#include "runtime/properties.h"
-#include "runtime/window.h"
+#include "factorial/progress_sink.h"
+#include "factorial/work_host.h"
 
 namespace zt {
 namespace {
 
 using bignum::MachineValue;
 using bignum::UnlNum;
+using Status = FactorialResult::Status;
 
 constexpr std::int32_t kProgressThreshold = 100;  // up to here: no cache, no progress
 constexpr int kProgressStep = 25;
 constexpr int kFinalAdvance = 100;
-constexpr const char* kBar = "进度条1";
 
 UnlNum One() {
     UnlNum one;
@@ -39,84 +36,131 @@ UnlNum TimesFactor(const UnlNum& product, std::int32_t factor) {
     return UnlNum::Multiply(product, scratch);
 }
 
-void AdvanceBar(rt::WindowRef main, int by) {
-    rt::SetInt(main, kBar, rt::Prop::Position, rt::GetInt(main, kBar, rt::Prop::Position) + by);
+// n! and the cache's own copy of it, both made where the product is made: off the window's
+// thread when n! is large.
+struct Made {
+    UnlNum value;
+    UnlNum copy;
+
+    // Copying hundreds of MB takes a while: not once the work has been given up.
+    void CopyForCache(const std::stop_token& stop = {}) {
+        if (value.HasRecord() && !stop.stop_requested()) copy = value;
+    }
+    // Abandoned work gives its memory back before it ends.
+    void DropIfStopped(const std::stop_token& stop) {
+        if (stop.stop_requested()) *this = Made();
+    }
+};
+
+// True when the cache holds what TakeCached leaves: zero is no factorial.
+bool HoldsNothing(const FactorialCache& cache) {
+    const auto limbs = cache.cachedValue.IntegerLimbs();
+    return cache.lastN == 0 && (limbs.empty() || (limbs.size() == 1 && limbs[0] == 0));
 }
 
-using Status = FactorialResult::Status;
+// The cached value, taken by a large computation that will replace it: it is released off
+// the window's thread, and a computation nested in the wait finds nothing to build on.
+UnlNum TakeCached(FactorialCache& cache) {
+    cache.lastN = 0;  // never served: the cache is consulted only for n > 100
+    return std::exchange(cache.cachedValue, UnlNum());
+}
 
-// 1 * 2 * ... * n with the bar advancing, and events processed, after every 25th factor.
-// The factors of each run of 25 are multiplied together in machine words and the runs go
-// into a balanced product, so the big multiplications pair numbers of equal size; the bar
-// and the event processing see exactly the steps of one multiplication per factor.
-Status ProductWithProgress(std::int32_t n, UnlNum& product) {
-    rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main) return Status::Abandoned;
-    rt::SetInt(main, kBar, rt::Prop::Position, 0);
-    rt::SetInt(main, kBar, rt::Prop::Maximum, n);
-    rt::SetInt(main, kBar, rt::Prop::Visible, 1);
+Status SmallFactorial(std::int32_t n, Made& made) {
+    made.value = One();
+    for (std::int32_t i = 1; i <= n && made.value.HasRecord(); ++i)
+        made.value = TimesFactor(made.value, i);
+    made.CopyForCache();
+    return made.value.HasRecord() ? Status::Done : Status::Failed;
+}
 
+// (n - 1)! times n: one multiplication and no progress.
+Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& host) {
+    if (cache.cachedValue.IntegerLimbs().size() < kInlineLimbs) {
+        made.value = TimesFactor(cache.cachedValue, n);
+        made.CopyForCache();
+        return made.value.HasRecord() ? Status::Done : Status::Failed;
+    }
+    UnlNum previous = TakeCached(cache);
+    const bool finished = host.Run(
+        [&](std::stop_token stop) {
+            made.value = TimesFactor(previous, n);
+            if (made.value.HasRecord() || stop.stop_requested()) previous = UnlNum();
+            made.CopyForCache(stop);
+            made.DropIfStopped(stop);
+        },
+        {});
+    if (!finished) return Status::Abandoned;
+    if (made.value.HasRecord()) return Status::Done;
+    // Nothing was made: (n - 1)! goes back, unless a computation nested in the wait has
+    // filled the cache since.
+    if (HoldsNothing(cache)) {
+        cache.cachedValue = std::move(previous);
+        cache.lastN = n - 1;
+    }
+    return Status::Failed;
+}
+
+// 1 * 2 * ... * n off the window's thread, in blocks of 25 factors. For every full block done
+// the bar advances by 25 and events are processed, as one multiplication per factor would
+// advance it.
+Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& bar,
+               WorkHost& host) {
+    UnlNum replaced = TakeCached(cache);
+    bar.Begin(n);
     static_assert(bignum::kFactorialBlockLength == kProgressStep);
-    const auto last = static_cast<std::uint32_t>(n);
-    bignum::ProductAccumulator accumulator;
-    std::vector<bignum::Limb> block;
-    bool failed = false;
-    for (std::uint32_t first = 1; first <= last && !failed; first += kProgressStep) {
-        const std::uint32_t blockLast = std::min(last, first + kProgressStep - 1);
-        failed =
-            !bignum::BlockProduct(first, blockLast, block) || !accumulator.Push(std::move(block));
-        if (blockLast - first + 1 == kProgressStep) {
-            AdvanceBar(main, kProgressStep);
-            rt::ProcessEvents();
-            // A closed window is never touched again, and its row is never added.
-            if (!main.IsOpen() || rt::IsQuitting()) {
-                bignum::ReleaseMultiplyScratch();
-                return Status::Abandoned;
+    bignum::FactorialProgress progress;
+    std::uint64_t shown = 0;
+    const bool finished = host.Run(
+        [&](std::stop_token stop) {
+            replaced = UnlNum();
+            const bignum::StopScope scope(stop);
+            std::vector<bignum::Limb> limbs;
+            if (bignum::ComputeFactorialLimbs(static_cast<std::uint32_t>(n), limbs, &progress) ==
+                    bignum::WorkStatus::kDone &&
+                !stop.stop_requested()) {
+                made.value = UnlNum::FromIntegerLimbs(std::move(limbs));
+                made.CopyForCache(stop);
             }
-        }
-    }
-    std::vector<bignum::Limb> limbs;
-    if (!failed && accumulator.Finish(limbs)) {
-        product = UnlNum::FromIntegerLimbs(std::move(limbs));
-    } else {
-        product = UnlNum();
-        failed = true;
-    }
-    // The transform tables of the big products can reach hundreds of MB; the rows that
-    // follow need only products by one limb.
-    bignum::ReleaseMultiplyScratch();
-    AdvanceBar(main, kFinalAdvance);
-    rt::SetInt(main, kBar, rt::Prop::Visible, 0);
-    return failed || !product.HasRecord() ? Status::Failed : Status::Done;
+            // The transform tables of the big products can reach hundreds of MB; the rows
+            // that follow need only products by one limb.
+            bignum::ReleaseMultiplyScratch();
+            made.DropIfStopped(stop);
+        },
+        [&] {
+            const std::uint64_t done = progress.fullBlocks.load(std::memory_order_acquire);
+            for (; shown < done; ++shown) {
+                if (!bar.Advance(kProgressStep)) return false;
+            }
+            return true;
+        });
+    // A closed window is never touched again, and its row is never added.
+    if (!finished) return Status::Abandoned;
+    bar.End(kFinalAdvance);
+    return made.value.HasRecord() ? Status::Done : Status::Failed;
 }
 
 }  // namespace
 
-FactorialResult ComputeFactorial(std::int32_t n) {
-    const FactorialCache& cache = TheFactorialCache();
-    UnlNum product;
-    Status status = Status::Done;
+FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, WorkHost& host) {
+    FactorialCache& cache = TheFactorialCache();
+    Made made;
+    Status status;
     if (n <= kProgressThreshold) {
-        product = One();
-        for (std::int32_t i = 1; i <= n && product.HasRecord(); ++i) {
-            product = TimesFactor(product, i);
-        }
-    } else if (!FactorialFitsInThisMachine(n)) {
+        status = SmallFactorial(n, made);
+    } else if (!FactorialFitsOn(host, n)) {
         status = Status::Failed;
     } else if (cache.lastN == n - 1) {
-        product = TimesFactor(cache.cachedValue, n);
+        status = FromCache(n, cache, made, host);
     } else {
-        status = ProductWithProgress(n, product);
+        status = FromOne(n, cache, made, progress, host);
     }
-    if (status == Status::Abandoned) return {status, UnlNum()};
-    // A product that could not be made leaves the cache as it was: a broken number there
+    // A product that could not be made does not go into the cache: a broken number there
     // would make every later row wrong, and a partial product is not n!.
-    if (status == Status::Failed || !product.HasRecord()) return {Status::Failed, UnlNum()};
-    FactorialCache& updated = TheFactorialCache();
-    updated.cachedValue = product;
-    const bool copied = updated.cachedValue.IntegerLimbs().size() == product.IntegerLimbs().size();
-    updated.lastN = copied ? n : 0;  // a copy that failed is zero: never serve it as n!
-    return {Status::Done, std::move(product)};
+    if (status != Status::Done) return {status, UnlNum()};
+    const bool copied = made.copy.IntegerLimbs().size() == made.value.IntegerLimbs().size();
+    cache.cachedValue = std::move(made.copy);
+    cache.lastN = copied ? n : 0;  // a copy that failed is zero: never serve it as n!
+    return {Status::Done, std::move(made.value)};
 }
 
 }  // namespace zt

@@ -1,39 +1,51 @@
 #include "factorial/factorial_row.h"
 
-#include "app/window_names.h"
+#include <stop_token>
+#include <string>
+#include <utility>
+
 #include "factorial/compute_factorial.h"
-#include "runtime/convert.h"
-#include "runtime/properties.h"
-#include "runtime/window.h"
+#include "factorial/factorial_text.h"
+#include "factorial/result_list.h"
+#include "factorial/work_host.h"
 
 namespace zt {
-
 namespace {
-constexpr const char* kList = "超级列表框1";
-}  // namespace
 
-void AddFactorialRow(std::int32_t n) {
-    FactorialResult result = ComputeFactorial(n);
-    if (result.status == FactorialResult::Status::Abandoned) return;
-    rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main) return;
-
-    rt::RapidString buffer;
-    if (result.status == FactorialResult::Status::Done) buffer.Adopt(result.value.ToText());
-    result.value = bignum::UnlNum();  // the limbs are not needed beside the text
-
-    const int row = rt::ListInsertRow(main, kList, -1, rt::IntToText(n));
-    rt::ListSetCell(main, kList, row, 1, rt::IntToText(CountTrailingZeros(buffer)));
-    rt::ListSetCell(main, kList, row, 2, rt::IntToText(static_cast<std::int64_t>(buffer.Length())));
-    if (rt::GetInt(main, "选择框1", rt::Prop::Checked) == 0) {
-        // The whole text; the buffer is released right after, so it is handed over, not copied.
-        rt::ListSetCell(main, kList, row, 3, buffer.Take());
+// The row's text and counts, made once from n!, which is released as soon as the text
+// stands. False when the work was abandoned: then there is no row.
+bool FillRow(bignum::UnlNum value, bool resultsWanted, FactorialRow& row, WorkHost& host) {
+    const auto fill = [&](const std::stop_token& stop) {
+        row.text = FactorialText(value, stop);
+        value = bignum::UnlNum();
+        row.trailingZeros = CountTrailingZeros(row.text);
+        row.digits = static_cast<std::int64_t>(row.text.size());
+        if (!resultsWanted || stop.stop_requested()) std::string().swap(row.text);
+    };
+    if (value.IntegerLimbs().size() < kInlineLimbs) {
+        fill(std::stop_token());
+        return true;
     }
+    return host.Run(fill, {});
 }
 
-std::int32_t CountTrailingZeros(const rt::RapidString& buffer) {
+}  // namespace
+
+void AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, WorkHost& host) {
+    FactorialResult result = ComputeFactorial(n, progress, host);
+    if (result.status == FactorialResult::Status::Abandoned) return;
+    FactorialRow row;  // n, 0, 0 and no text when n! could not be made
+    row.n = n;
+    // Read as the text is made, so that an unwanted text is dropped where it was made.
+    if (result.status == FactorialResult::Status::Done &&
+        !FillRow(std::move(result.value), list.ResultsWanted(), row, host))
+        return;
+    list.AddRow(std::move(row));
+}
+
+std::int32_t CountTrailingZeros(std::string_view text) {
     std::int32_t count = 0;
-    for (std::int64_t k = 1; buffer.Piece(-k, 1) == "0"; ++k)
+    for (auto k = text.size(); k > 0 && text[k - 1] == '0'; --k)
         ++count;
     return count;
 }

@@ -1,16 +1,19 @@
 #pragma once
-// One n becomes one row of the main list: n, the trailing zeros of n!, its digit count and,
-// unless "不输出结果" is ticked, its decimal text.
+// One n becomes one row of the result list: n, the trailing zeros of n!, its digit count and,
+// unless results are not wanted, its decimal text.
 
 #include <cstdint>
-
-#include "runtime/rapid_string.h"
+#include <string_view>
 
 namespace zt {
 
-void AddFactorialRow(std::int32_t n);
+class ProgressSink;
+class ResultList;
+class WorkHost;
 
-// The "0" bytes at the end of the buffer, walking back from the last byte.
-std::int32_t CountTrailingZeros(const rt::RapidString& buffer);
+void AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, WorkHost& host);
+
+// The "0" bytes at the end of the text, walking back from the last byte.
+std::int32_t CountTrailingZeros(std::string_view text);
 
 }  // namespace zt

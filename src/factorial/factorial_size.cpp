@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/platform.h"
+#include "factorial/work_host.h"
 
 namespace zt {
 namespace {
@@ -34,10 +34,10 @@ bool FactorialFitsInMemory(std::int32_t n, std::uint64_t availableBytes) {
     return EstimatedFactorialBytes(n) <= availableBytes;
 }
 
-bool FactorialFitsInThisMachine(std::int32_t n) {
+bool FactorialFitsOn(WorkHost& host, std::int32_t n) {
     constexpr std::uint64_t kAlwaysAffordable = 128ull << 20;  // n up to about two million
     if (EstimatedFactorialBytes(n) <= kAlwaysAffordable) return true;
-    return FactorialFitsInMemory(n, rt::platform::AvailablePhysicalMemory());
+    return FactorialFitsInMemory(n, host.AvailableMemory());
 }
 
 }  // namespace zt

@@ -5,6 +5,8 @@
 
 namespace zt {
 
+class WorkHost;
+
 // Decimal digits of n! (1 for n <= 1), from log10 of the Gamma function; exact to within one
 // digit, which is all a memory estimate needs.
 std::uint64_t EstimatedFactorialDigits(std::int32_t n);
@@ -16,8 +18,8 @@ std::uint64_t EstimatedFactorialBytes(std::int32_t n);
 // machine into swap (or fail hours later), the row is given up at once.
 bool FactorialFitsInMemory(std::int32_t n, std::uint64_t availableBytes);
 
-// The same for this machine now. Asking the system costs more than a small factorial does,
-// so it is asked only when n! is big enough to matter.
-bool FactorialFitsInThisMachine(std::int32_t n);
+// The same for the machine the host runs on, now. Asking the system costs more than a small
+// factorial does, so it is asked only when n! is big enough to matter.
+bool FactorialFitsOn(WorkHost& host, std::int32_t n);
 
 }  // namespace zt

@@ -1,11 +1,13 @@
 #include "runtime/events.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
+#include "runtime/busy_cursor.h"
 #include "runtime/program.h"
 #include "runtime/services.h"
 #include "runtime/trace.h"
@@ -15,12 +17,15 @@ namespace {
 
 int longWorkDepth = 0;
 
-struct LongWorkScope {
-    LongWorkScope() { ++longWorkDepth; }
-    ~LongWorkScope() { --longWorkDepth; }
-};
-
 }  // namespace
+
+LongWorkScope::LongWorkScope() {
+    ++longWorkDepth;
+}
+
+LongWorkScope::~LongWorkScope() {
+    --longWorkDepth;
+}
 
 bool InLongWork() {
     return longWorkDepth > 0;
@@ -29,7 +34,21 @@ bool InLongWork() {
 void ProcessEvents() {
     if (TraceEnabled()) Trace("events");
     LongWorkScope scope;
+    NoteLongWork();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ProcessEventsOften() {
+    using std::chrono::steady_clock;
+    static steady_clock::time_point last;
+    const steady_clock::time_point now = steady_clock::now();
+    if (now - last >= std::chrono::milliseconds(1)) {
+        last = now;
+        ProcessEvents();
+        return;
+    }
+    if (TraceEnabled()) Trace("events");
+    NoteLongWork();
 }
 
 void Delay(int milliseconds) {

@@ -1,10 +1,10 @@
 #include "ui/about_window.h"
 
-#include "app/window_names.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
 #include "ui/easter_egg_window.h"
 #include "ui/fonts.h"
+#include "ui/window_names.h"
 
 namespace zt {
 namespace {

@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/window_names.h"
 #include "runtime/convert.h"
 #include "runtime/events.h"
+#include "runtime/layout.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
+#include "ui/window_names.h"
 
 namespace zt {
 namespace {
@@ -146,10 +147,6 @@ bool IsChecked(rt::WindowRef egg, std::string_view box) {
 }
 
 }  // namespace
-
-const rt::WindowLayout& EasterEggWindowLayout() {
-    return kLayout;
-}
 
 void OpenEasterEggCommand() {
     rt::Load(kLayout);

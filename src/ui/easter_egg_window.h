@@ -2,11 +2,7 @@
 // The hidden puzzle behind the about box's picture: check the boxes that draw three
 // letters, and the display asks a question; answer it, and it replies.
 
-#include "runtime/layout.h"
-
 namespace zt {
-
-const rt::WindowLayout& EasterEggWindowLayout();
 
 // Opens the puzzle without owner, so that it outlives the about and main windows; an open
 // one is brought forward instead.

@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/window_names.h"
+#include "runtime/layout.h"
 #include "runtime/properties.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
 #include "ui/fonts.h"
+#include "ui/main_window_seam.h"
+#include "ui/window_names.h"
 
 namespace zt {
 namespace {
@@ -58,25 +60,19 @@ constexpr rt::WindowLayout kLayout = {
     .controls = kControls,
 };
 
-constexpr const char* kList = "超级列表框1";
-
 }  // namespace
 
-const rt::WindowLayout& ResultWindowLayout() {
-    return kLayout;
-}
-
 void ShowRowDetailCommand() {
-    const rt::WindowRef main = rt::Find(kMainWindow);
-    if (!main) return;
-    const rt::WindowRef window = rt::Load(kLayout, rt::LoadMode::Modeless, main);
+    MainWindowSeam list;
+    if (!list.IsOpen()) return;
+    const rt::WindowRef window = rt::Load(kLayout, rt::LoadMode::Modeless, list.Window());
     if (!window) return;
     // No selection reads as row -1, whose cells are all empty.
-    const int row = rt::GetInt(main, kList, rt::Prop::Selection);
-    const std::string_view n = rt::ListCellView(main, kList, row, 0);
-    const std::string_view zeros = rt::ListCellView(main, kList, row, 1);
-    const std::string_view digits = rt::ListCellView(main, kList, row, 2);
-    const std::string_view value = rt::ListCellView(main, kList, row, 3);
+    const int row = list.SelectedRow();
+    const std::string_view n = list.Cell(row, RowColumn::N);
+    const std::string_view zeros = list.Cell(row, RowColumn::TrailingZeros);
+    const std::string_view digits = list.Cell(row, RowColumn::Digits);
+    const std::string_view value = list.Cell(row, RowColumn::Result);
     std::string detail;
     detail.reserve(2 * n.size() + zeros.size() + digits.size() + value.size() + 64);
     detail.append(n).append("的阶乘有").append(digits).append("位数，结尾有").append(zeros);

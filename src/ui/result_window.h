@@ -1,11 +1,7 @@
 #pragma once
 // The result window: one row of the main list told in two lines, which can be copied.
 
-#include "runtime/layout.h"
-
 namespace zt {
-
-const rt::WindowLayout& ResultWindowLayout();
 
 // Opens the result window for the selected row of the main list, or brings the open one
 // forward, and writes that row's description into it.

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window_names.h"
-#include "export/save_list.h"
 #include "runtime/convert.h"
 #include "runtime/properties.h"
 #include "runtime/trace.h"
@@ -18,7 +16,9 @@
 #include "support/fakes.h"
 #include "support/gui_test.h"
 #include "support/list_rows.h"
+#include "ui/main_commands.h"
 #include "ui/main_window.h"
+#include "ui/window_names.h"
 
 namespace exporttest {
 

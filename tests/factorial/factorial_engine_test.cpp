@@ -5,6 +5,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "factorial/factorial_row.h"
 #include "factorial/factorial_size.h"
 #include "support/main_window_test.h"
+#include "ui/main_window_seam.h"
 
 namespace {
 
@@ -39,7 +41,14 @@ std::vector<std::string> BarWrites(const std::vector<std::string>& trace) {
     return writes;
 }
 
-using FactorialEngineTest = MainWindowTest;
+class FactorialEngineTest : public MainWindowTest {
+  protected:
+    // n! for the main window, as "计算一下" computes it.
+    static zt::FactorialResult Compute(std::int32_t n) {
+        zt::MainWindowSeam seam;
+        return zt::ComputeFactorial(n, seam, seam);
+    }
+};
 
 TEST_F(FactorialEngineTest, RowsForTheKnownCases) {
     const std::string f100 = GmpFactorial(100), f3838 = GmpFactorial(3838);
@@ -93,16 +102,13 @@ TEST_F(FactorialEngineTest, CountTrailingZerosWalksBackFromTheEnd) {
         const char* text;
         int zeros;
     } cases[] = {{"", 0}, {"0", 1}, {"100", 2}, {"7", 0}, {"000", 3}, {"1020", 1}};
-    for (const auto& c : cases) {
-        rt::RapidString buffer;
-        buffer.Set(c.text);
-        EXPECT_EQ(zt::CountTrailingZeros(buffer), c.zeros) << c.text;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(zt::CountTrailingZeros(c.text), c.zeros) << c.text;
 }
 
 TEST_F(FactorialEngineTest, SmallAndNegativeNAreOneAndAreCached) {
     for (std::int32_t n : {0, -7, 1}) {
-        zt::FactorialResult result = zt::ComputeFactorial(n);
+        zt::FactorialResult result = Compute(n);
         EXPECT_EQ(result.value.ToText(), "1");
         EXPECT_EQ(zt::TheFactorialCache().lastN, n);
         EXPECT_EQ(zt::TheFactorialCache().cachedValue.ToText(), "1");
@@ -111,7 +117,7 @@ TEST_F(FactorialEngineTest, SmallAndNegativeNAreOneAndAreCached) {
 
 TEST_F(FactorialEngineTest, ProgressSequenceOnACacheMissAndNoneOnAHit) {
     std::vector<std::string>& trace = StartTrace();
-    EXPECT_EQ(zt::ComputeFactorial(101).value.ToText(), GmpFactorial(101));
+    EXPECT_EQ(Compute(101).value.ToText(), GmpFactorial(101));
     EXPECT_EQ(BarWrites(trace),
               (std::vector<std::string>{
                   "MainWindow.进度条1.13=0", "MainWindow.进度条1.12=101", "MainWindow.进度条1.5=1",
@@ -122,19 +128,19 @@ TEST_F(FactorialEngineTest, ProgressSequenceOnACacheMissAndNoneOnAHit) {
     // 100 is never served from the cache and shows no progress; 101 right after it is one
     // multiplication of the cached 100!.
     trace.clear();
-    zt::ComputeFactorial(100);
-    EXPECT_EQ(zt::ComputeFactorial(101).value.ToText(), GmpFactorial(101));
+    Compute(100);
+    EXPECT_EQ(Compute(101).value.ToText(), GmpFactorial(101));
     EXPECT_TRUE(BarWrites(trace).empty());
 
     // The same n twice: the second is recomputed from 1.
-    zt::ComputeFactorial(150);
+    Compute(150);
     trace.clear();
-    EXPECT_EQ(zt::ComputeFactorial(150).value.ToText(), GmpFactorial(150));
+    EXPECT_EQ(Compute(150).value.ToText(), GmpFactorial(150));
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "events"), 6);
 
     trace.clear();
-    zt::ComputeFactorial(5000);
-    const std::string f5001 = zt::ComputeFactorial(5001).value.ToText();
+    Compute(5000);
+    const std::string f5001 = Compute(5001).value.ToText();
     EXPECT_EQ(f5001, GmpFactorial(5001));
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "events"), 200);  // all from 5000
 }
@@ -159,7 +165,7 @@ TEST_F(FactorialEngineTest, BlocksOfFactorsKeepTheBarSequenceOfOneFactorAtATime)
     for (int n : {101, 125, 126, 149, 150}) {
         zt::TheFactorialCache().lastN = 0;
         std::vector<std::string>& trace = StartTrace();
-        const zt::FactorialResult result = zt::ComputeFactorial(n);
+        const zt::FactorialResult result = Compute(n);
         EXPECT_EQ(BarWrites(trace), ExpectedBarWrites(n)) << n;
         EXPECT_EQ(result.value.ToText(), GmpFactorial(n)) << n;
     }
@@ -175,7 +181,7 @@ TEST_F(FactorialEngineTest, TheBalancedProductIsExactAroundEveryBlockAndMergeBou
     }
     for (int n : ns) {
         zt::TheFactorialCache().lastN = 0;  // never a cache hit: always the progress path
-        EXPECT_EQ(zt::ComputeFactorial(n).value.ToText(), GmpFactorial(n)) << n;
+        EXPECT_EQ(Compute(n).value.ToText(), GmpFactorial(n)) << n;
     }
 }
 
@@ -189,7 +195,7 @@ TEST_F(FactorialEngineTest, ABigNCapsTheBarAtItsLimitAndFillsIt) {
             EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Maximum), 32767);
         }
     });
-    zt::ComputeFactorial(40000);
+    Compute(40000);
     rt::SetTraceSink({});
     ASSERT_EQ(keptPositions.size(), 1u + 1600u + 1u);  // reset, every 25th, final
     EXPECT_EQ(keptPositions[1310], 32750);             // after the 32750th multiplication
@@ -233,7 +239,7 @@ TEST_F(FactorialEngineTest, ClosingTheWindowDuringProgressAbandonsTheRowQuietly)
             rt::WidgetOf(main, "")->close();
         }
     });
-    zt::FactorialResult result = zt::ComputeFactorial(5000);
+    zt::FactorialResult result = Compute(5000);
     rt::SetTraceSink({});
     EXPECT_EQ(result.status, zt::FactorialResult::Status::Abandoned);
     EXPECT_TRUE(after.empty());  // nothing of the closed window was touched again
@@ -255,7 +261,7 @@ TEST_F(FactorialEngineTest, AComputationNestedInAnotherKeepsBothExact) {
             Click("按钮1");  // 3000! from 1, with its own bar, inside the outer computation
         }
     });
-    const zt::FactorialResult outer = zt::ComputeFactorial(5000);
+    const zt::FactorialResult outer = Compute(5000);
     rt::SetTraceSink({});
     ASSERT_TRUE(nested);
     EXPECT_EQ(outer.value.ToText(), GmpFactorial(5000));
@@ -270,6 +276,50 @@ TEST_F(FactorialEngineTest, AComputationNestedInAnotherKeepsBothExact) {
     EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
     EXPECT_EQ(zt::TheFactorialCache().lastN, 5000);
     EXPECT_EQ(zt::TheFactorialCache().cachedValue.ToText(), GmpFactorial(5000));
+}
+
+}  // namespace
+
+namespace {
+
+// With the real main window and its jobs: the window closes at the k-th time the trace shows
+// `line`, which is a step of the bar ("events") or the start of a job's wait ("job").
+TEST_F(FactorialEngineTest, ClosingTheWindowDuringAnyWaitAbandonsTheRowAndTouchesNothing) {
+    const struct {
+        const char* when;
+        std::int32_t n;
+        bool fromCache;
+        const char* line;
+        int occurrence;
+    } cases[] = {
+        {"mid-run", 5000, false, "events", 1},
+        {"after the last step, in the last merges", 5000, false, "events", 200},
+        {"while the text is written", 40000, false, "job", 2},
+        {"while the cached factorial is multiplied", 40000, true, "job", 1},
+        {"while the text of a cached product is written", 40000, true, "job", 2},
+    };
+    for (const auto& c : cases) {
+        if (!main.IsOpen()) main = rt::Load(zt::MainWindowLayout());
+        zt::TheFactorialCache().lastN = 0;
+        if (c.fromCache) Compute(c.n - 1);
+        Type("编辑框1", std::to_string(c.n).c_str());
+        int seen = 0;
+        bool closed = false;
+        std::vector<std::string> after;
+        rt::SetTraceSink([&](const std::string& line) {
+            if (closed) after.push_back(line);
+            if (line == c.line && ++seen == c.occurrence) {
+                closed = true;
+                rt::WidgetOf(main, "")->close();
+            }
+        });
+        Click("按钮1");
+        rt::SetTraceSink({});
+        EXPECT_TRUE(closed) << c.when;
+        EXPECT_FALSE(main.IsOpen()) << c.when;
+        // No row, no bar: a write to the closed window would have ended the test at once.
+        EXPECT_TRUE(after.empty()) << c.when << ": " << after.front();
+    }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 
 #include "runtime/events.h"
+#include "runtime/services.h"
 #include "runtime/trace.h"
 #include "runtime/window.h"
 #include "runtime/window_registry.h"
@@ -52,6 +55,20 @@ class GuiTest : public ::testing::Test {
 
   private:
     std::vector<std::string> trace_;
+};
+
+// Mixed into fixtures of the busy pointer: the runtime's clock stands still until the test
+// moves it, so that work takes "a while" exactly when the test says so.
+class BusyPointerWatch {
+  protected:
+    static bool BusyPointerShown() {
+        return QApplication::overrideCursor() != nullptr &&
+               QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    }
+    FakeClock clock;
+
+  private:
+    rt::ScopedService<rt::ClockService> clockGuard_{&clock};
 };
 
 }  // namespace testsupport

@@ -15,12 +15,13 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/factorial_cache.h"
-#include "app/window_names.h"
+#include "factorial/factorial_cache.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"
+#include "ui/main_commands.h"
 #include "ui/main_window.h"
+#include "ui/window_names.h"
 
 namespace testsupport {
 

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/window_names.h"
 #include "runtime/hyperlink.h"
 #include "runtime/properties.h"
 #include "runtime/services.h"
@@ -22,6 +21,7 @@
 #include "ui/easter_egg_window.h"
 #include "ui/main_window.h"
 #include "ui/person_clicks.h"
+#include "ui/window_names.h"
 
 namespace {
 

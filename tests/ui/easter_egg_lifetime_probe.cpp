@@ -6,10 +6,10 @@
 #include <QTimer>
 
 #include "app/program_start.h"
-#include "app/window_names.h"
 #include "runtime/program.h"
 #include "runtime/window.h"
 #include "ui/easter_egg_window.h"
+#include "ui/window_names.h"
 
 namespace {
 

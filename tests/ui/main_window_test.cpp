@@ -248,3 +248,67 @@ TEST_F(TableRunTest, ClosingTheWindowDuringARunEndsTheProgramCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stop button is pressed while the `job`-th job of the run is waited for: the run still
+// stops at its next check. Row 40000 takes two jobs (its product from 1, its text), every
+// later row two more (the product by n, the text).
+TEST_F(TableRunTest, AStopPressedDuringAJobIsHonouredAtTheNextCheck) {
+    const struct {
+        int job;
+        int rows;
+    } cases[] = {{1, 10}, {12, 10}, {26, 20}};
+    SetRange("40000", "40025");
+    rt::SetInt(main, "选择框1", rt::Prop::Checked, 1);
+    for (const auto& c : cases) {
+        zt::TheFactorialCache().lastN = 0;
+        int jobs = 0;
+        rt::SetTraceSink([&](const std::string& line) {
+            if (line == "job" && ++jobs == c.job) Click("按钮2");
+        });
+        Click("按钮3");
+        rt::SetTraceSink({});
+        EXPECT_EQ(Column(0), Range(40000, 40000 + c.rows - 1)) << c.job;
+        EXPECT_EQ(Label("标签1"), std::to_string(c.rows)) << c.job;
+        EXPECT_EQ(rt::GetInt(main, "按钮2", rt::Prop::Disabled), 1) << c.job;
+        EXPECT_EQ(zt::StopRequested, 0) << c.job;
+    }
+}
+
+class BusyPointerTest : public MainWindowTest, protected testsupport::BusyPointerWatch {};
+
+// "计算一下" with 5000 processes events 200 times. The clock moves on by `lateMs` at the first
+// time; the pointer is looked at the second time, and the window may close the third.
+TEST_F(BusyPointerTest, BusyOnceTheWorkHasTakenAMomentAndRestoredHoweverItEnds) {
+    const struct {
+        const char* name;
+        int lateMs;
+        bool close;
+        bool busy;
+    } cases[] = {
+        {"quick work", 0, false, false},
+        {"work that takes a while", 1000, false, true},
+        {"work abandoned when the window closes", 1000, true, true},
+    };
+    for (const auto& c : cases) {
+        if (!main.IsOpen()) main = rt::Load(zt::MainWindowLayout());
+        zt::TheFactorialCache().lastN = 0;
+        Type("编辑框1", "5000");
+        int events = 0;
+        bool busy = false;
+        rt::SetTraceSink([&](const std::string& line) {
+            if (line != "events") return;
+            ++events;
+            if (events == 1) clock.ticks += c.lateMs;
+            if (events == 2) busy = BusyPointerShown();
+            if (events == 3 && c.close) rt::WidgetOf(main, "")->close();
+        });
+        Click("按钮1");
+        rt::SetTraceSink({});
+        EXPECT_EQ(busy, c.busy) << c.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+    }
+}
+
+}  // namespace

@@ -8,7 +8,6 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/window_names.h"
 #include "runtime/events.h"
 #include "runtime/long_text_edit.h"
 #include "runtime/properties.h"
@@ -17,6 +16,7 @@
 #include "support/list_rows.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
+#include "ui/window_names.h"
 
 namespace {
 

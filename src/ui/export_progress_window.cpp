@@ -1,11 +1,12 @@
-#include "export/export_progress_window.h"
+#include "ui/export_progress_window.h"
 
 #include <string>
 
-#include "app/window_names.h"
 #include "runtime/convert.h"
+#include "runtime/layout.h"
 #include "runtime/properties.h"
 #include "ui/fonts.h"
+#include "ui/window_names.h"
 
 namespace zt {
 namespace {
@@ -52,11 +53,8 @@ constexpr rt::WindowLayout kLayout = {
 
 }  // namespace
 
-const rt::WindowLayout& ExportProgressWindowLayout() {
-    return kLayout;
-}
-
-ExportProgress::ExportProgress(rt::WindowRef owner, int total) : owner_(owner), total_(total) {
+void ExportProgress::Begin(int total) {
+    total_ = total;
     window_ = rt::Load(kLayout, rt::LoadMode::Modeless, owner_);
     ShowTotal();
 }
@@ -90,7 +88,7 @@ void ExportProgress::Reopen() {
     if (done_ > 0) ShowDone();
 }
 
-void ExportProgress::Close() {
+void ExportProgress::End() {
     if (!window_) return;
     rt::SetInt(window_, "进度条1", Prop::Position, 0);
     rt::Destroy(window_);

@@ -15,9 +15,6 @@ struct FactorialCache {
 
 void InitFactorialCache();
 void ReleaseFactorialCache();         // the end routine
-FactorialCache& TheFactorialCache();  // only between Init and Release
-
-// Set by the stop button, checked and cleared by a table run.
-extern int StopRequested;
+FactorialCache& TheFactorialCache();  // made by Init if it is not there yet
 
 }  // namespace zt

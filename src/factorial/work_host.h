@@ -1,0 +1,35 @@
+#pragma once
+// What the machine the engine runs on gives its work: a place away from the window's thread,
+// and memory.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+
+namespace zt {
+
+// Numbers of fewer limbs are multiplied and written on the window's thread: handing the work
+// over would cost more than it saves (about 74000 digits, n! for n up to about 18000).
+inline constexpr std::size_t kInlineLimbs = std::size_t{1} << 13;
+
+class WorkHost {
+  public:
+    using Work = std::function<void(std::stop_token)>;
+    using Poll = std::function<bool()>;
+
+    // Runs work away from the window's thread, which meanwhile keeps the windows alive and
+    // calls poll (if given) at least every 16 ms and once after the work has ended. False when
+    // the window closed meanwhile or poll returned false: the work has then been asked to stop
+    // through its token and has ended, what it made is to be dropped, and the window is never
+    // touched again. The work reaches nothing the window's thread may change meanwhile.
+    virtual bool Run(const Work& work, const Poll& poll) = 0;
+
+    // Physical memory the process could take now without swapping; 0 when unknown.
+    virtual std::uint64_t AvailableMemory() = 0;
+
+  protected:
+    ~WorkHost() = default;
+};
+
+}  // namespace zt

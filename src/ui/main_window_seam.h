@@ -1,0 +1,50 @@
+#pragma once
+// The main window as the factorial engine and the export see it: its progress bar, its result
+// list, the check box that keeps results out of it and the table's total. The one place
+// where work meets the main window's controls.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "export/export_source.h"
+#include "factorial/progress_sink.h"
+#include "factorial/result_list.h"
+#include "factorial/work_host.h"
+#include "runtime/window.h"
+
+namespace zt {
+
+class MainWindowSeam final : public ProgressSink,
+                             public ResultList,
+                             public WorkHost,
+                             public ExportSource {
+  public:
+    // The open main window, if there is one.
+    MainWindowSeam();
+
+    bool IsOpen() override { return main_.IsOpen(); }
+    rt::WindowRef Window() const { return main_; }
+
+    void Begin(std::int32_t maximum) override;
+    bool Advance(int by) override;
+    void End(int by) override;
+
+    bool ResultsWanted() override;
+    void AddRow(FactorialRow row) override;
+
+    bool Run(const Work& work, const Poll& poll) override;
+    std::uint64_t AvailableMemory() override;
+
+    int RowCount() override;
+    std::string_view Cell(int row, RowColumn column) override;
+    std::string RequestedTotal() override;
+
+    int SelectedRow();  // -1 when none is
+    void ClearRows();
+
+  private:
+    rt::WindowRef main_;
+};
+
+}  // namespace zt

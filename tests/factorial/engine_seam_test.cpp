@@ -1,0 +1,234 @@
+// The engine on its own, through its three interfaces, with doubles in place of the main
+// window: where its work runs, what it shows, and what it leaves when the window goes away
+// at any point of a computation.
+
+#include <gtest/gtest.h>
+
+#include <gmp.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "factorial/compute_factorial.h"
+#include "factorial/factorial_cache.h"
+#include "factorial/factorial_row.h"
+#include "factorial/factorial_text.h"
+#include "factorial/progress_sink.h"
+#include "factorial/result_list.h"
+#include "factorial/work_host.h"
+
+namespace {
+
+std::string GmpFactorial(unsigned long n) {
+    mpz_t f;
+    mpz_init(f);
+    mpz_fac_ui(f, n);
+    std::string text(mpz_sizeinbase(f, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, f);
+    text.resize(text.find('\0'));
+    mpz_clear(f);
+    return text;
+}
+
+// The smallest n whose n! has as many limbs as the engine hands over to another thread.
+std::int32_t FirstHandedOver() {
+    std::int32_t low = 100, high = 100000;
+    while (low < high) {
+        const std::int32_t mid = (low + high) / 2;
+        const std::size_t limbs = (GmpFactorial(static_cast<unsigned long>(mid)).size() + 8) / 9;
+        if (limbs >= zt::kInlineLimbs) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
+}
+
+// The window as a record of what was done to it. It can close at its k-th progress step, or
+// during its k-th piece of work: at once (the work sees its stop), or once the work has
+// ended and its steps have been shown.
+class FakeWindow final : public zt::ProgressSink, public zt::ResultList, public zt::WorkHost {
+  public:
+    int closeAtStep = 0;  // 0: never
+    int closeInWork = 0;
+    bool closeAfterSteps = false;
+
+    std::vector<std::string> calls;  // what the engine did, in order
+    std::vector<zt::FactorialRow> rows;
+    bool open = true;
+    int works = 0;
+
+    // Appended, not "text" + number: g++ 12 warns falsely on that form.
+    void Begin(std::int32_t maximum) override {
+        Touch(std::string("begin ").append(Text(maximum)));
+    }
+    bool Advance(int by) override {
+        Touch(std::string("+").append(Text(by)));
+        if (++steps_ == closeAtStep) open = false;
+        return open;
+    }
+    void End(int by) override { Touch(std::string("end +").append(Text(by))); }
+    bool ResultsWanted() override { return resultsWanted; }
+    void AddRow(zt::FactorialRow row) override {
+        Touch("row");
+        rows.push_back(std::move(row));
+    }
+    bool Run(const Work& work, const Poll& poll) override {
+        Touch("work");
+        const bool closes = ++works == closeInWork;
+        std::jthread thread(work);
+        if (closes && !closeAfterSteps) thread.request_stop();
+        thread.join();
+        const bool stillOpen = !poll || poll();
+        if (closes) open = false;
+        return stillOpen && !closes;
+    }
+    std::uint64_t AvailableMemory() override { return 0; }
+
+    bool resultsWanted = true;
+
+  private:
+    static std::string Text(int value) { return std::to_string(value); }
+    void Touch(const std::string& call) {
+        EXPECT_TRUE(open) << call << " on a closed window";
+        calls.push_back(call);
+    }
+    int steps_ = 0;
+};
+
+class EngineSeamTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        zt::ReleaseFactorialCache();
+        zt::InitFactorialCache();
+    }
+    static std::string CachedText() { return zt::TheFactorialCache().cachedValue.ToText(); }
+};
+
+TEST_F(EngineSeamTest, RowsAreExactWhetherTheirWorkRunsInPlaceOrAway) {
+    // On either side of the size from which work is handed over, from 1 and from the cache.
+    const std::int32_t first = FirstHandedOver();
+    for (std::int32_t n : {first - 1, first, first + 1}) {
+        for (bool fromCache : {false, true}) {
+            FakeWindow window;
+            zt::TheFactorialCache().lastN = 0;
+            if (fromCache) {
+                zt::AddFactorialRow(n - 1, window, window, window);
+                window.rows.clear();
+            }
+            zt::AddFactorialRow(n, window, window, window);
+            ASSERT_EQ(window.rows.size(), 1u) << n;
+            const std::string expected = GmpFactorial(static_cast<unsigned long>(n));
+            EXPECT_EQ(window.rows[0].text, expected) << n << (fromCache ? " from the cache" : "");
+            EXPECT_EQ(window.rows[0].digits, static_cast<std::int64_t>(expected.size())) << n;
+            EXPECT_EQ(window.rows[0].trailingZeros, zt::CountTrailingZeros(expected)) << n;
+            EXPECT_EQ(zt::TheFactorialCache().lastN, n);
+            EXPECT_EQ(CachedText(), expected) << n;
+        }
+    }
+}
+
+TEST_F(EngineSeamTest, AnUnwantedTextIsCountedAndLeftOut) {
+    FakeWindow window;
+    window.resultsWanted = false;
+    zt::AddFactorialRow(40000, window, window, window);
+    ASSERT_EQ(window.rows.size(), 1u);
+    EXPECT_EQ(window.rows[0].text, "");
+    EXPECT_EQ(window.rows[0].digits, 166714);
+    EXPECT_EQ(window.rows[0].trailingZeros, 9998);
+}
+
+using Calls = std::vector<std::string>;
+
+Calls operator+(Calls calls, const Calls& more) {
+    calls.insert(calls.end(), more.begin(), more.end());
+    return calls;
+}
+
+Calls Steps(int count) {
+    return Calls(static_cast<std::size_t>(count), "+25");
+}
+
+// Each case closes the window at one point of "计算一下" and expects the engine to have done
+// exactly `calls` to it: nothing after the close, and no row.
+TEST_F(EngineSeamTest, AWindowClosedAtAnyPointIsNeverTouchedAgainAndGetsNoRow) {
+    const struct {
+        const char* when;
+        std::int32_t n;
+        bool fromCache;
+        int closeAtStep, closeInWork;
+        bool closeAfterSteps;
+        Calls calls;
+    } cases[] = {
+        {"mid-run", 5000, false, 3, 0, false, Calls{"begin 5000", "work"} + Steps(3)},
+        {"while the product is made", 5000, false, 0, 1, false, {"begin 5000", "work"}},
+        {"in the last merges", 5000, false, 0, 1, true, Calls{"begin 5000", "work"} + Steps(200)},
+        {"while the text is written", 40000, false, 0, 2, false,
+         Calls{"begin 40000", "work"} + Steps(1600) + Calls{"end +100", "work"}},
+        {"while the cached factorial is multiplied", 40000, true, 0, 1, false, {"work"}},
+        {"while the text of a cached product is written",
+         40000,
+         true,
+         0,
+         2,
+         false,
+         {"work", "work"}},
+    };
+    for (const auto& c : cases) {
+        zt::TheFactorialCache().lastN = 0;
+        if (c.fromCache) {
+            FakeWindow before;
+            zt::AddFactorialRow(c.n - 1, before, before, before);
+        }
+        FakeWindow window;
+        window.closeAtStep = c.closeAtStep;
+        window.closeInWork = c.closeInWork;
+        window.closeAfterSteps = c.closeAfterSteps;
+        zt::AddFactorialRow(c.n, window, window, window);
+        EXPECT_EQ(window.calls, c.calls) << c.when;
+        EXPECT_TRUE(window.rows.empty()) << c.when;
+    }
+}
+
+TEST_F(EngineSeamTest, WorkThatFailsGivesTheEmptyRowAndKeepsWhatTheCacheHeld) {
+    FakeWindow window;
+    zt::AddFactorialRow(200, window, window, window);
+    // n! too big for any machine: refused before any work.
+    zt::AddFactorialRow(2147483647, window, window, window);
+    ASSERT_EQ(window.rows.size(), 2u);
+    EXPECT_EQ(window.rows[1].text, "");
+    EXPECT_EQ(window.rows[1].digits, 0);
+    EXPECT_EQ(zt::TheFactorialCache().lastN, 200);
+    EXPECT_EQ(CachedText(), GmpFactorial(200));
+}
+
+TEST(FactorialText, PiecesJoinIntoTheTextOfTheWholeNumber) {
+    for (unsigned long n : {1ul, 12ul, 13ul, 100ul, 170ul, 1000ul}) {
+        bignum::UnlNum value;
+        value.ImportValue(bignum::MachineValue::Int(1));
+        for (unsigned long i = 2; i <= n; ++i) {
+            bignum::UnlNum factor;
+            factor.ImportValue(bignum::MachineValue::Int(static_cast<std::int32_t>(i)));
+            value = bignum::UnlNum::Multiply(value, factor);
+        }
+        for (std::size_t piece : {1, 2, 3, 7, 64}) {
+            EXPECT_EQ(zt::FactorialText(value, std::stop_token(), piece), GmpFactorial(n))
+                << n << "! in pieces of " << piece;
+        }
+    }
+}
+
+TEST(FactorialText, AStopRequestedLeavesNoText) {
+    std::stop_source stop;
+    stop.request_stop();
+    bignum::UnlNum value;
+    value.ImportValue(bignum::MachineValue::Int(123456789));
+    value = bignum::UnlNum::Multiply(value, value);
+    EXPECT_EQ(zt::FactorialText(value, stop.get_token(), 1), "");
+    EXPECT_EQ(zt::FactorialText(value, stop.get_token()), "");
+}
+
+}  // namespace
