@@ -16,11 +16,14 @@ namespace {
 // stands. False when the work was abandoned: then there is no row.
 bool FillRow(bignum::UnlNum value, bool resultsWanted, FactorialRow& row, WorkHost& host) {
     const auto fill = [&](const std::stop_token& stop) {
-        row.text = FactorialText(value, stop);
+        rt::RapidString buffer;
+        buffer.Adopt(FactorialText(value, stop));
         value = bignum::UnlNum();
-        row.trailingZeros = CountTrailingZeros(row.text);
-        row.digits = static_cast<std::int64_t>(row.text.size());
-        if (!resultsWanted || stop.stop_requested()) std::string().swap(row.text);
+        row.trailingZeros = CountTrailingZeros(buffer);
+        row.digits = static_cast<std::int64_t>(buffer.Length());
+        // The whole text goes to the list; the buffer is released right after, so it is
+        // handed over, not copied.
+        if (resultsWanted && !stop.stop_requested()) row.text = buffer.Take();
     };
     if (value.IntegerLimbs().size() < kInlineLimbs) {
         fill(std::stop_token());
@@ -43,9 +46,9 @@ void AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, W
     list.AddRow(std::move(row));
 }
 
-std::int32_t CountTrailingZeros(std::string_view text) {
+std::int32_t CountTrailingZeros(const rt::RapidString& buffer) {
     std::int32_t count = 0;
-    for (auto k = text.size(); k > 0 && text[k - 1] == '0'; --k)
+    for (std::int64_t k = 1; buffer.Piece(-k, 1) == "0"; ++k)
         ++count;
     return count;
 }

@@ -3,7 +3,8 @@
 // unless results are not wanted, its decimal text.
 
 #include <cstdint>
-#include <string_view>
+
+#include "runtime/rapid_string.h"
 
 namespace zt {
 
@@ -13,7 +14,7 @@ class WorkHost;
 
 void AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, WorkHost& host);
 
-// The "0" bytes at the end of the text, walking back from the last byte.
-std::int32_t CountTrailingZeros(std::string_view text);
+// The "0" bytes at the end of the buffer, walking back from the last byte.
+std::int32_t CountTrailingZeros(const rt::RapidString& buffer);
 
 }  // namespace zt

@@ -124,7 +124,10 @@ TEST_F(EngineSeamTest, RowsAreExactWhetherTheirWorkRunsInPlaceOrAway) {
             const std::string expected = GmpFactorial(static_cast<unsigned long>(n));
             EXPECT_EQ(window.rows[0].text, expected) << n << (fromCache ? " from the cache" : "");
             EXPECT_EQ(window.rows[0].digits, static_cast<std::int64_t>(expected.size())) << n;
-            EXPECT_EQ(window.rows[0].trailingZeros, zt::CountTrailingZeros(expected)) << n;
+            EXPECT_EQ(
+                window.rows[0].trailingZeros,
+                static_cast<std::int32_t>(expected.size() - expected.find_last_not_of('0') - 1))
+                << n;
             EXPECT_EQ(zt::TheFactorialCache().lastN, n);
             EXPECT_EQ(CachedText(), expected) << n;
         }

@@ -102,8 +102,11 @@ TEST_F(FactorialEngineTest, CountTrailingZerosWalksBackFromTheEnd) {
         const char* text;
         int zeros;
     } cases[] = {{"", 0}, {"0", 1}, {"100", 2}, {"7", 0}, {"000", 3}, {"1020", 1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(zt::CountTrailingZeros(c.text), c.zeros) << c.text;
+    for (const auto& c : cases) {
+        rt::RapidString buffer;
+        buffer.Set(c.text);
+        EXPECT_EQ(zt::CountTrailingZeros(buffer), c.zeros) << c.text;
+    }
 }
 
 TEST_F(FactorialEngineTest, SmallAndNegativeNAreOneAndAreCached) {
