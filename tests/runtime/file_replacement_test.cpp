@@ -2,37 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include "runtime/file_replacement.h"
 #include "runtime/services.h"
+#include "support/files.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
 
 class FileReplacementTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        std::ofstream(PathOf("list.txt"), std::ios::binary) << "old content, longer than the new";
+        ASSERT_TRUE(folder.IsValid());
+        testsupport::WriteFile(PathOf("list.txt"), "old content, longer than the new");
     }
-    std::string PathOf(const char* name) {
-        return QDir(folder.path()).filePath(name).toStdString();
-    }
-    QStringList Contents() {
-        return QDir(folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-    QTemporaryDir folder;
+    std::string PathOf(const char* name) { return folder.PathOf(name); }
+    QStringList Contents() { return folder.Contents(); }
+    testsupport::TemporaryFolder folder;
 };
 
 TEST_F(FileReplacementTest, CommittedPiecesReplaceTheFileWhole) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +16,7 @@
 #include "runtime/properties.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
+#include "support/child_program.h"
 #include "support/gui_test.h"
 #include "ui/easter_egg_window.h"
 #include "ui/person_clicks.h"
@@ -313,16 +313,10 @@ TEST_F(EggTest, APersonCanClickEveryBoxAtItsCentre) {
 }
 
 TEST(EggLifetime, TheProgramKeepsRunningWithThePuzzleOpenAndEndsWhenItCloses) {
-    QProcess probe;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    probe.setProcessEnvironment(environment);
-    probe.start(QStringLiteral(EGG_LIFETIME_PROBE), {});
-    ASSERT_TRUE(probe.waitForFinished(30000));
-    EXPECT_EQ(probe.exitCode(), 0);
-    const QStringList lines =
-        QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{"main window closed", "puzzle open", "program ended"}));
+    const testsupport::ChildOutcome outcome =
+        testsupport::RunChildProgram(QStringLiteral(EGG_LIFETIME_PROBE), {});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.lines, (QStringList{"main window closed", "puzzle open", "program ended"}));
 }
 
 }  // namespace
