@@ -2,6 +2,8 @@
 # the Qt DLLs, the platform and style plugins in the folders Qt looks in, the compiler's
 # runtime DLLs, and Qt's own Chinese texts in translations/.
 set(zt_dest ${CMAKE_INSTALL_BINDIR})
+# Qt's targets and paths as this folder sees them (they belong to the folder that found Qt).
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
     DESTINATION ${zt_dest})

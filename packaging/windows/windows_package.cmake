@@ -9,6 +9,9 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Zuv! Tarvo")
 # The Start-menu entry; its icon is the one built into the executable.
 set(CPACK_PACKAGE_EXECUTABLES zuv-tarvo "Zuv! Tarvo")
 
+# A 64-bit installer for a 64-bit program: NSIS makes 32-bit ones unless told otherwise,
+# and those write the registry where 64-bit Windows keeps 32-bit programs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_PACKAGE_NAME "Zuv! Tarvo")
 set(CPACK_NSIS_DISPLAY_NAME "Zuv! Tarvo")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
