@@ -13,6 +13,12 @@ else()
     endif()
 endif()
 
+if(MINGW)
+    # GCC cannot align the stack beyond 16 bytes on 64-bit Windows, so its aligned moves of
+    # AVX registers to and from the stack can fault; the assembler makes them unaligned.
+    target_compile_options(zt_build_flags INTERFACE -Wa,-muse-unaligned-vector-move)
+endif()
+
 if(ZT_SANITIZE)
     if(MSVC)
         target_compile_options(zt_build_flags INTERFACE /fsanitize=address)

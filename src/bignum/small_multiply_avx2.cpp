@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "bignum/cpu_features.h"
+
 namespace bignum::detail {
 
 bool Avx2KernelAvailable() noexcept {
-    return __builtin_cpu_supports("avx2");
+    return CpuHasAvx2();
 }
 
 // Eight limbs at a time. AVX2 has no 64-bit high multiply, so the split of a*m uses

@@ -3,19 +3,23 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
 // GCC 12's AVX-512 headers start some intrinsics from an "undefined" vector and warn
-// about it where they are inlined.
+// about it where they are inlined. Clang knows no -Wmaybe-uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <immintrin.h>
 
 #include <cstdint>
 
+#include "bignum/cpu_features.h"
+
 namespace bignum::detail {
 
 bool Avx512KernelAvailable() noexcept {
-    return __builtin_cpu_supports("avx512f");
+    return CpuHasAvx512f();
 }
 
 // The AVX2 kernel's method on sixteen lanes; the mask registers replace its compare-and-
@@ -63,6 +67,8 @@ __attribute__((target("avx512f"))) void MultiplyLimbsBySmallAvx512(const Limb* a
 
 }  // namespace bignum::detail
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #endif

@@ -1,8 +1,13 @@
 // Windows. The only file with Win32 calls.
 #include "runtime/platform.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+// MinGW's libstdc++ defines it already; a second definition is an error under -Werror.
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 // shlwapi.h needs windows.h first.
@@ -39,15 +44,38 @@ bool OpenWithHtmHandler(std::string_view url) {
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
+    constexpr UINT kGbk = 936;
+    std::string out;
+    if (utf8.empty()) return out;
     const int wideLength =
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                         wideLength);
-    const int length =
-        WideCharToMultiByte(936, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(936, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
+    out.reserve(utf8.size());
+    // One character at a time: converted whole, a character outside GBK that UTF-16 holds
+    // as a surrogate pair would come out as "??", and without WC_NO_BEST_FIT_CHARS some
+    // characters would turn silently into look-alikes.
+    for (std::size_t i = 0; i < wide.size();) {
+        const bool pair =
+            IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]);
+        const int units = pair ? 2 : 1;
+        if (wide[i] < 0x80) {
+            out.push_back(static_cast<char>(wide[i]));
+        } else {
+            char bytes[8];
+            BOOL usedDefault = FALSE;
+            const int length =
+                WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data() + i, units, bytes,
+                                    sizeof(bytes), nullptr, &usedDefault);
+            if (length <= 0 || usedDefault) {
+                out.push_back('?');
+            } else {
+                out.append(bytes, static_cast<std::size_t>(length));
+            }
+        }
+        i += static_cast<std::size_t>(units);
+    }
     return out;
 }
 

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -18,31 +13,21 @@
 #endif
 
 #include "export_fixture.h"
+#include "support/files.h"
 
 namespace {
 
 using exporttest::ExportTest;
 using rt::Prop;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // The export through the real file service, into a fresh folder.
 class SaveListTest : public ExportTest {
   protected:
-    std::string PathOf(const char* name) {
-        return QDir(folder.path()).filePath(name).toStdString();
-    }
-    QStringList FolderContents() {
-        return QDir(folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
+    std::string PathOf(const char* name) { return folder.PathOf(name); }
+    QStringList FolderContents() { return folder.Contents(); }
     // Saves with the system's file writing instead of the recording double.
     void SaveTo(const std::string& path) {
         rt::SetService(static_cast<rt::FileService*>(nullptr));
@@ -50,7 +35,7 @@ class SaveListTest : public ExportTest {
         zt::SaveListCommand();
         rt::SetService(&files);
     }
-    QTemporaryDir folder;
+    testsupport::TemporaryFolder folder;
 };
 
 TEST_F(SaveListTest, TheTableOfOneToTwoMatchesItsFileByteForByte) {

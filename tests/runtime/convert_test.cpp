@@ -71,6 +71,8 @@ TEST(ToGbk, ChineseIsTwoBytesAsciiIsKept) {
     EXPECT_EQ(rt::ToGbk(""), "");
     // A character outside GBK does not silently vanish or corrupt its neighbours.
     EXPECT_EQ(rt::ToGbk("a😀b"), "a?b");
+    // One "?" per character, never a look-alike ("2" for "²", "A" for "À").
+    EXPECT_EQ(rt::ToGbk("²À😀阶"), "???\xBD\xD7");
 }
 
 }  // namespace

@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX)
@@ -18,28 +15,21 @@
 
 #include "runtime/file_replacement.h"
 #include "runtime/services.h"
+#include "support/files.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
 
 class FileReplacementTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        std::ofstream(PathOf("list.txt"), std::ios::binary) << "old content, longer than the new";
+        ASSERT_TRUE(folder.IsValid());
+        testsupport::WriteFile(PathOf("list.txt"), "old content, longer than the new");
     }
-    std::string PathOf(const char* name) {
-        return QDir(folder.path()).filePath(name).toStdString();
-    }
-    QStringList Contents() {
-        return QDir(folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-    QTemporaryDir folder;
+    std::string PathOf(const char* name) { return folder.PathOf(name); }
+    QStringList Contents() { return folder.Contents(); }
+    testsupport::TemporaryFolder folder;
 };
 
 TEST_F(FileReplacementTest, CommittedPiecesReplaceTheFileWhole) {
@@ -97,13 +87,13 @@ TEST_F(FileReplacementTest, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenIn
     constexpr QFile::Permissions kEveryoneWrites = QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ReadGroup | QFile::WriteGroup |
                                                    QFile::ReadOther | QFile::WriteOther;
-    const QString locked = QDir(folder.path()).filePath(QStringLiteral("locked"));
+    const QString locked = QDir(folder.Path()).filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(locked));
     const QString target = QDir(locked).filePath(QStringLiteral("list.txt"));
-    std::ofstream(target.toStdString(), std::ios::binary) << "old content, longer than the new";
+    testsupport::WriteFile(target.toStdString(), "old content, longer than the new");
     ASSERT_TRUE(QFile::setPermissions(target, kEveryoneWrites));
     ASSERT_TRUE(QFile::setPermissions(locked, kReadAndEnter));
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), kReadAndEnter | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder.Path(), kReadAndEnter | QFile::WriteOwner));
     rt::FileWriteResult replaced, added;
     {
         AsUnprivilegedUser nobody;

@@ -13,6 +13,7 @@
 
 #include "runtime/properties.h"
 #include "runtime/window.h"
+#include "support/exit_code.h"
 #include "support/gui_test.h"
 
 namespace {
@@ -164,14 +165,16 @@ TEST_F(WindowTest, AMissingWindowOrControlIsAFatalError) {
             rt::SetService(&messages);
             rt::GetInt(w, "按钮9", rt::Prop::Visible);
         },
-        ::testing::ExitedWithCode(255), "指定窗口或窗口组件不存在或尚未载入");
+        ::testing::ExitedWithCode(testsupport::kExitCodeOfMinusOne),
+        "指定窗口或窗口组件不存在或尚未载入");
     rt::WidgetOf(w, "")->close();
     EXPECT_EXIT(
         {
             rt::SetService(&messages);
             rt::SetText(w, "编辑框1", rt::Prop::Text, "x");
         },
-        ::testing::ExitedWithCode(255), "指定窗口或窗口组件不存在或尚未载入");
+        ::testing::ExitedWithCode(testsupport::kExitCodeOfMinusOne),
+        "指定窗口或窗口组件不存在或尚未载入");
 }
 
 }  // namespace

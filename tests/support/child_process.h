@@ -23,8 +23,10 @@ inline ChildOutcome RunChild(const QString& program, const QStringList& argument
     ChildOutcome outcome;
     outcome.finished = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit;
     outcome.exitCode = child.exitCode();
-    outcome.lines =
-        QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    // On Windows a program's text output ends its lines with CR LF.
+    outcome.lines = QString::fromUtf8(child.readAllStandardOutput())
+                        .remove(u'\r')
+                        .split(u'\n', Qt::SkipEmptyParts);
     return outcome;
 }
 
