@@ -13,6 +13,7 @@
 
 #include "runtime/file_replacement.h"
 #include "runtime/layout.h"
+#include "runtime/memory_room.h"
 #include "runtime/platform.h"
 #include "runtime/qt_text.h"
 
@@ -165,6 +166,9 @@ ShellService& Shell() {
 MessageService& Messages() {
     return Current<MessageService, RealMessages>();
 }
+MemoryService& Memory() {
+    return Current<MemoryService, SystemMemory>();
+}
 
 SaveDialogService* SetService(SaveDialogService* s) {
     return std::exchange(Slot<SaveDialogService, RealSaveDialog>(), s);
@@ -183,6 +187,9 @@ ShellService* SetService(ShellService* s) {
 }
 MessageService* SetService(MessageService* s) {
     return std::exchange(Slot<MessageService, RealMessages>(), s);
+}
+MemoryService* SetService(MemoryService* s) {
+    return std::exchange(Slot<MemoryService, SystemMemory>(), s);
 }
 
 }  // namespace rt
