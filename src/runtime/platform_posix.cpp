@@ -6,12 +6,16 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QProcess>
@@ -105,6 +109,35 @@ const std::vector<ControlGroupMemoryFiles>& LimitedControlGroups() {
     return groups;
 }
 
+#if defined(__GLIBC__)
+// glibc gives a new thread a heap arena of its own, each reserving 64 MB of address space,
+// up to eight a core. Under an address-space limit those reservations take whatever room is
+// left in 64 MB pieces, the reserve kept for the GUI included, and the next thread Qt starts
+// finds no room for its stack. With such a limit, threads share one arena beside the main
+// one. Decided before main, while no thread has made an arena yet.
+constexpr int kSharedArenas = 2;
+const bool arenasShared = [] {
+    rlimit addressSpace{};
+    if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur == RLIM_INFINITY) {
+        return false;
+    }
+    return mallopt(M_ARENA_MAX, kSharedArenas) == 1;
+}();
+#endif
+
+// Address space the heap may still reserve for arenas as threads start: the shared one if it
+// is not there yet, or else one for each thread Qt's pool may start, a core each (the case
+// of a limit set while the program runs).
+std::uint64_t ArenaReservationsToCome() {
+#if defined(__GLIBC__)
+    constexpr std::uint64_t kArenaBytes = 8ull * sizeof(long) << 20;  // 64 MB on 64 bits
+    if (arenasShared) return (kSharedArenas - 1) * kArenaBytes;
+    return std::max(1u, std::thread::hardware_concurrency()) * kArenaBytes;
+#else
+    return 0;
+#endif
+}
+
 }  // namespace
 
 std::uint64_t AvailablePhysicalMemory() {
@@ -135,8 +168,10 @@ std::uint64_t RoomUnderProcessLimits() {
     const bool dataLimited = getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY;
     if (addressSpaceLimited || dataLimited) {
         const ProcessSize size = ReadProcessSize();
-        if (addressSpaceLimited)
-            room = std::min(room, Left(addressSpace.rlim_cur, size.addressSpace));
+        if (addressSpaceLimited) {
+            room = std::min(
+                room, Left(addressSpace.rlim_cur, size.addressSpace + ArenaReservationsToCome()));
+        }
         if (dataLimited) room = std::min(room, Left(data.rlim_cur, size.data));
     }
     for (const ControlGroupMemoryFiles& group : LimitedControlGroups()) {
