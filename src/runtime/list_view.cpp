@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <limits>
+#include <new>
 
 #include "runtime/qt_text.h"
 
@@ -29,6 +31,31 @@ class FittedTextDelegate : public QStyledItemDelegate {
     }
 };
 
+// Heap bytes a block of this size takes: the allocator's header and rounding, and whole
+// pages once the block is big enough to come straight from the system.
+std::uint64_t HeapBlockBytes(std::uint64_t bytes) {
+    constexpr std::uint64_t kHeader = 32;
+    constexpr std::uint64_t kFromTheSystem = 128 << 10;
+    constexpr std::uint64_t kPage = 4096;
+    const std::uint64_t block = bytes + kHeader;
+    return block < kFromTheSystem ? block : (block + kPage - 1) / kPage * kPage;
+}
+
+// A text short enough to live inside its string takes no block at all.
+std::uint64_t StringBlockBytes(std::size_t length) {
+    static const std::size_t inside = std::string().capacity();
+    return length <= inside ? 0 : HeapBlockBytes(length + 1);
+}
+
+// Qt's header view keeps 8 bytes for each row in a list that doubles as it fills; it may do
+// so at this very row, and the old list stays until the new one is filled. Measured: 16 bytes
+// a row just after a doubling, and no other step beyond a kilobyte per insert.
+std::uint64_t ViewBytesToAddRow(int rows) {
+    constexpr std::uint64_t kSectionBytes = 8;
+    constexpr std::uint64_t kPerInsert = 4096;  // the change records and signals of an insert
+    return 2 * kSectionBytes * (static_cast<std::uint64_t>(rows) + 1) + kPerInsert;
+}
+
 }  // namespace
 
 ListModel::ListModel(std::span<const ColumnLayout> columns, QObject* parent)
@@ -37,30 +64,63 @@ ListModel::ListModel(std::span<const ColumnLayout> columns, QObject* parent)
         titles_.push_back(ToQString(column.title));
 }
 
+std::size_t ListModel::cellIndex(int row, int column) const {
+    return static_cast<std::size_t>(row) * titles_.size() + static_cast<std::size_t>(column);
+}
+
+std::size_t ListModel::capacityToAddRow() const {
+    const std::size_t needed = cells_.size() + titles_.size();
+    return needed <= cells_.capacity() ? cells_.capacity()
+                                       : std::max(needed, 2 * cells_.capacity());
+}
+
+std::uint64_t ListModel::bytesToAddRow(std::span<const std::size_t> cellBytes) const {
+    std::uint64_t bytes = 0;
+    for (const std::size_t length : cellBytes)
+        bytes += StringBlockBytes(length);
+    if (capacityToAddRow() != cells_.capacity()) {
+        // The old block is freed only once the cells have moved to the new one.
+        bytes += HeapBlockBytes(capacityToAddRow() * sizeof(std::string));
+    }
+    return bytes + ViewBytesToAddRow(rows_);
+}
+
 int ListModel::insertRow(int position, std::string_view firstCell) {
     const int row = position < 0 || position > rows_ ? rows_ : position;
     const std::size_t width = titles_.size();
+    if (rows_ == std::numeric_limits<int>::max()) return -1;
+    // Everything that can fail comes before Qt hears of the row: Qt is not exception safe.
+    std::string first;
+    try {
+        cells_.reserve(capacityToAddRow());
+        if (width > 0) first.assign(firstCell);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     beginInsertRows({}, row, row);
-    const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(row * width);
+    // Within the capacity, so the cells move (without throwing) and nothing is allocated.
+    const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(row, 0));
     const auto inserted = cells_.insert(at, width, std::string());
-    if (width > 0) inserted->assign(firstCell);
+    if (width > 0) *inserted = std::move(first);
     ++rows_;
     endInsertRows();
     return row;
 }
 
-void ListModel::setCell(int row, int column, std::string text) {
+bool ListModel::setCell(int row, int column, std::string text) {
     const int width = static_cast<int>(titles_.size());
-    if (row < 0 || row >= rows_ || column < 0 || column >= width) return;
-    cells_[static_cast<std::size_t>(row * width + column)] = std::move(text);
+    if (row < 0 || row >= rows_ || column < 0 || column >= width) return false;
+    cells_[cellIndex(row, column)] = std::move(text);
     const QModelIndex changed = index(row, column);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    // No list of roles: it would be the one allocation here.
+    emit dataChanged(changed, changed);
+    return true;
 }
 
 std::string_view ListModel::cell(int row, int column) const {
     const int width = static_cast<int>(titles_.size());
     if (row < 0 || row >= rows_ || column < 0 || column >= width) return {};
-    return cells_[static_cast<std::size_t>(row * width + column)];
+    return cells_[cellIndex(row, column)];
 }
 
 void ListModel::clear() {

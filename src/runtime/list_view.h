@@ -3,6 +3,8 @@
 // digits costs about a byte a digit; the view is only ever handed a short prefix of a
 // cell, because laying out whole cells of a million characters would take minutes.
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +26,18 @@ class ListModel : public QAbstractTableModel {
 
     ListModel(std::span<const ColumnLayout> columns, QObject* parent);
 
+    // What adding one row whose cells hold this many bytes each takes at its peak, beyond
+    // what the list holds now: the cells' own blocks, the row storage when this row makes it
+    // grow, and what the view keeps per row. Checked against the room before a row goes in,
+    // since Qt runs out of memory only by crashing.
+    std::uint64_t bytesToAddRow(std::span<const std::size_t> cellBytes) const;
+
+    // A negative or too large position appends. Gives the new row's index, or -1 when memory
+    // ran out, with the list as it was.
     int insertRow(int position, std::string_view firstCell);
-    void setCell(int row, int column, std::string text);
+    // False when there is no such cell. Takes the text over without a copy, so it never runs
+    // out of memory itself.
+    bool setCell(int row, int column, std::string text);
     std::string_view cell(int row, int column) const;  // empty when missing
     int rows() const { return rows_; }
     void clear();
@@ -36,8 +48,13 @@ class ListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    std::size_t cellIndex(int row, int column) const;
+    std::size_t capacityToAddRow() const;
+
     std::vector<QString> titles_;
-    std::vector<std::string> cells_;  // row by row, titles_.size() cells a row
+    // Row by row, titles_.size() cells a row. Its growth is ours, not the library's, so that
+    // bytesToAddRow knows it.
+    std::vector<std::string> cells_;
     int rows_ = 0;
 };
 

@@ -18,6 +18,18 @@ std::uint64_t AvailablePhysicalMemory();
 // that action and tells truly whether it worked.
 std::string ShellOpenProgram();
 
+inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
+
+// Bytes this process may still take before one of its own limits refuses it: on POSIX the
+// address-space and data-size limits and the memory limit of its control group and of every
+// group above it; on Windows the job object's limits, the commit the system has left and the
+// address space left. kNoLimit when nothing limits it.
+std::uint64_t RoomUnderProcessLimits();
+
+// Bytes a thread started with default attributes takes for its stack; threads count against
+// the limits above with their whole stack, touched or not.
+std::uint64_t DefaultThreadStackBytes();
+
 // Starts the program registered for .htm files with the address; false when there is none.
 bool OpenWithHtmHandler(std::string_view url);
 

@@ -10,8 +10,12 @@
 #endif
 #include <windows.h>
 
-// shlwapi.h needs windows.h first.
+// shlwapi.h and psapi.h need windows.h first.
 #include <shlwapi.h>
+#define PSAPI_VERSION 2  // the process counters from kernel32, no psapi.dll
+#include <psapi.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -30,6 +34,51 @@ std::uint64_t AvailablePhysicalMemory() {
 
 std::string ShellOpenProgram() {
     return {};  // the shell's own "open" (ShellExecute) reports its outcome to Qt
+}
+
+namespace {
+std::uint64_t Left(std::uint64_t limit, std::uint64_t used) {
+    return limit > used ? limit - used : 0;
+}
+}  // namespace
+
+std::uint64_t RoomUnderProcessLimits() {
+    std::uint64_t room = kNoLimit;
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (GlobalMemoryStatusEx(&status)) {
+        // Windows refuses an allocation once the commit limit is reached; a 32-bit build also
+        // runs out of address space first.
+        room = std::min(
+            {room, std::uint64_t{status.ullAvailPageFile}, std::uint64_t{status.ullAvailVirtual}});
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
+    if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof(job),
+                                  nullptr)) {
+        const DWORD flags = job.BasicLimitInformation.LimitFlags;
+        if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
+            PROCESS_MEMORY_COUNTERS_EX counters{};
+            counters.cb = sizeof(counters);
+            if (GetProcessMemoryInfo(GetCurrentProcess(),
+                                     reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                     sizeof(counters))) {
+                room = std::min(room, Left(job.ProcessMemoryLimit, counters.PrivateUsage));
+            }
+        }
+        // The job tells only its peak commit, never below the present one: a safe figure.
+        if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY) {
+            room = std::min(room, Left(job.JobMemoryLimit, job.PeakJobMemoryUsed));
+        }
+    }
+    return room;
+}
+
+std::uint64_t DefaultThreadStackBytes() {
+    // A thread started without a size reserves what the program's header asks for.
+    const auto* image = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    return headers->OptionalHeader.SizeOfStackReserve;
 }
 
 bool OpenWithHtmHandler(std::string_view url) {

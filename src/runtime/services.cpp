@@ -20,6 +20,7 @@
 
 #include "runtime/file_replacement.h"
 #include "runtime/layout.h"
+#include "runtime/memory_room.h"
 #include "runtime/platform.h"
 #include "runtime/qt_text.h"
 
@@ -230,6 +231,9 @@ ShellService& Shell() {
 MessageService& Messages() {
     return Current<MessageService, RealMessages>();
 }
+MemoryService& Memory() {
+    return Current<MemoryService, SystemMemory>();
+}
 
 SaveDialogService* SetService(SaveDialogService* s) {
     return std::exchange(Slot<SaveDialogService, RealSaveDialog>(), s);
@@ -248,6 +252,9 @@ ShellService* SetService(ShellService* s) {
 }
 MessageService* SetService(MessageService* s) {
     return std::exchange(Slot<MessageService, RealMessages>(), s);
+}
+MemoryService* SetService(MemoryService* s) {
+    return std::exchange(Slot<MemoryService, SystemMemory>(), s);
 }
 
 }  // namespace rt

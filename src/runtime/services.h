@@ -86,12 +86,22 @@ class MessageService {
                       QWidget* parent) = 0;
 };
 
+// The memory left to the process (memory_room.h has the real one).
+class MemoryService {
+  public:
+    virtual ~MemoryService() = default;
+    // Bytes the process may still take, with the reserve that keeps the GUI and a save of the
+    // list working already taken off; 0 when only the reserve is left.
+    virtual std::uint64_t RoomBytes() = 0;
+};
+
 SaveDialogService& SaveDialog();
 ClockService& Clock();
 ClipboardService& Clipboard();
 FileService& Files();
 ShellService& Shell();
 MessageService& Messages();
+MemoryService& Memory();
 
 // Each gives the service installed before (nullptr: the real one); nullptr restores the real.
 SaveDialogService* SetService(SaveDialogService* service);
@@ -100,6 +110,7 @@ ClipboardService* SetService(ClipboardService* service);
 FileService* SetService(FileService* service);
 ShellService* SetService(ShellService* service);
 MessageService* SetService(MessageService* service);
+MemoryService* SetService(MemoryService* service);
 
 // Installs a double for the lifetime of the scope, then puts back what was there before.
 template <class Service>

@@ -77,4 +77,15 @@ class FakeMessages : public rt::MessageService {
     std::vector<Shown> shown;
 };
 
+// The room the test sets, counting the questions.
+class FakeMemory : public rt::MemoryService {
+  public:
+    std::uint64_t RoomBytes() override {
+        ++questions;
+        return room;
+    }
+    std::uint64_t room = std::uint64_t{1} << 40;
+    int questions = 0;
+};
+
 }  // namespace testsupport
