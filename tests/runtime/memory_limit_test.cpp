@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include "runtime/memory_room.h"
 #include "runtime/platform.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -31,24 +31,19 @@ struct Outcome {
 // The limit is set in the child between fork and exec, so the probe starts under it.
 Outcome RunProbe(const char* scenario, const char* kind, std::uint64_t limit,
                  std::uint64_t lateHeadroom = 0) {
-    QProcess probe;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    probe.setProcessEnvironment(environment);
     const int resource = std::strcmp(kind, "as") == 0 ? RLIMIT_AS : RLIMIT_DATA;
-    probe.setChildProcessModifier([resource, limit] {
-        rlimit value{};
-        getrlimit(resource, &value);
-        value.rlim_cur = limit;
-        setrlimit(resource, &value);
-    });
     QStringList arguments{QString::fromLatin1(scenario), QString::fromLatin1(kind)};
     if (lateHeadroom != 0) arguments << QString::number(lateHeadroom);
-    probe.start(QStringLiteral(MEMORY_LIMIT_PROBE), arguments);
-    EXPECT_TRUE(probe.waitForFinished(120000)) << scenario;
-    Outcome outcome{probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1, {}};
-    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
-    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const testsupport::ChildOutcome child =
+        testsupport::RunChild(QStringLiteral(MEMORY_LIMIT_PROBE), arguments, [resource, limit] {
+            rlimit value{};
+            getrlimit(resource, &value);
+            value.rlim_cur = limit;
+            setrlimit(resource, &value);
+        });
+    EXPECT_TRUE(child.finished) << scenario;
+    Outcome outcome{child.finished ? child.exitCode : -1, {}};
+    for (const QString& line : child.lines) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals > 0) {
             outcome.said[line.left(equals).toStdString()] = line.mid(equals + 1).toULongLong();

@@ -2,6 +2,8 @@
 // A probe program of the tests, run to its end as a child process on Qt's offscreen platform,
 // since how a process ends is what such tests look at.
 
+#include <functional>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,16 @@ struct ChildOutcome {
     QStringList lines;  // its standard output
 };
 
-inline ChildOutcome RunChild(const QString& program, const QStringList& arguments = {}) {
+// beforeStart, when given, runs in the child between fork and exec (POSIX only): a limit set
+// there holds from the child's first instruction on.
+inline ChildOutcome RunChild(const QString& program, const QStringList& arguments = {},
+                             const std::function<void()>& beforeStart = {}) {
     QProcess child;
+#if defined(Q_OS_UNIX)
+    if (beforeStart) child.setChildProcessModifier(beforeStart);
+#else
+    Q_UNUSED(beforeStart);
+#endif
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
