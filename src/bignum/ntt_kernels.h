@@ -17,6 +17,15 @@ namespace bignum {
 
 inline constexpr std::size_t kNttMinLength = 64;
 
+// The least k with 2^k >= x. Static, like the helpers of ntt_residue_arith.h, so that the
+// AVX2 kernels get a copy of their own.
+static constexpr int CeilLog2(std::size_t x) {
+    int k = 0;
+    while ((std::size_t{1} << k) < x)
+        ++k;
+    return k;
+}
+
 struct NttKernels {
     const char* name;
 
@@ -46,9 +55,10 @@ struct NttKernels {
     // become its base 10^9 digits (ntt_crt.h), in place. count is a multiple of 8.
     void (*toDigits)(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2, std::size_t count);
 
-    // AddDigits (ntt_crt.h) without its carry argument.
-    void (*addDigits)(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-                      const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count);
+    // AddDigitSpan (ntt_crt.h) from no carry: the carry chain over one run of coefficients.
+    DigitCarry (*addDigitSpan)(Limb* out, std::size_t existing, std::size_t pos,
+                               const std::uint32_t* d0, const std::uint32_t* d1,
+                               const std::uint32_t* d2, std::size_t count);
 };
 
 const NttKernels& ScalarNttKernels() noexcept;

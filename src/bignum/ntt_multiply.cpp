@@ -4,8 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#include "bignum/compute_threads.h"
 #include "bignum/ntt_crt.h"
 #include "bignum/ntt_twiddles.h"
+#include "bignum/parallel_for.h"
 
 namespace bignum {
 
@@ -25,13 +27,6 @@ struct Plan {
     std::size_t pieceLength;  // kPieces
     int log2Top;              // kWrapped
 };
-
-int CeilLog2(std::size_t x) {
-    int k = 0;
-    while ((std::size_t{1} << k) < x)
-        ++k;
-    return k;
-}
 
 double TransformCost(int log2) {
     return double(std::size_t{1} << log2) * double(log2);
@@ -97,18 +92,28 @@ void SubtractResidues(std::uint32_t* a, const std::uint32_t* b, std::size_t coun
     }
 }
 
+// From this transform length on, the three primes of a product are taken on at once, and the
+// reconstruction runs in parts, on the compute threads; below it, handing work over costs
+// about as much as it saves.
+constexpr std::size_t kParallelFromLength = std::size_t{1} << 14;
+// The reconstruction's parts are at least this many coefficients.
+constexpr std::size_t kDigitPartLength = std::size_t{1} << 15;
+
 class PieceMultiplier {
   public:
     PieceMultiplier(ScratchArena& arena, const NttKernels& kernels) : arena_(arena), k_(kernels) {}
 
-    // acc += a * b * 10^(9 offset), with lb <= 2^(maxLog2 - 1) and la >= lb.
+    // acc += a * b * 10^(9 offset), with lb <= 2^(maxLog2 - 1) and la >= lb. False when
+    // memory ran out or a stop was requested (acc is then unspecified).
     bool Run(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, bool square, int maxLog2,
              LimbAccumulator& acc, std::size_t offset) {
         const Plan plan = ChoosePlan(la, lb, square, maxLog2);
         const std::size_t n = std::size_t{1} << plan.log2Length;
         const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
-        if (!EnsureNttTwiddles(n > m ? n : m)) return false;
+        NttTwiddleLease lease;
+        if (!lease.Cover(n > m ? n : m)) return false;
         ScratchArena::Scope scope(arena_);
+        parallel_ = n >= kParallelFromLength && ComputeThreads() > 1;
         std::uint32_t* residues[kNttPrimeCount];
         for (auto& r : residues) {
             r = arena_.Allocate<std::uint32_t>(n + m);
@@ -116,34 +121,40 @@ class PieceMultiplier {
         }
         NttTwiddles tw[kNttPrimeCount];
         for (int i = 0; i < kNttPrimeCount; ++i)
-            tw[i] = GetNttTwiddles(i);
+            tw[i] = lease.Get(i);
 
         if (plan.kind != Plan::kPieces) {
-            std::uint32_t* work = nullptr;
-            if (!square && (work = arena_.Allocate<std::uint32_t>(n)) == nullptr) return false;
+            // The primes side by side need a work array each.
+            std::uint32_t* work[kNttPrimeCount] = {};
+            if (!square) {
+                for (int i = 0; i < kNttPrimeCount; ++i) {
+                    work[i] = i == 0 || parallel_ ? arena_.Allocate<std::uint32_t>(n) : work[0];
+                    if (work[i] == nullptr) return false;
+                }
+            }
             const std::size_t count = la + lb - 1;
-            for (int i = 0; i < kNttPrimeCount; ++i) {
-                CyclicProduct(residues[i], work, n, a, la, b, lb, square, i, tw[i]);
+            ForEachPrime([&](int i) {
+                CyclicProduct(residues[i], work[i], n, a, la, b, lb, square, i, tw[i]);
                 if (plan.kind == Plan::kWrapped) {
                     // The top h coefficients of the product are the top h of the product of
                     // the operands' top h limbs (2h - 1 coefficients, exact at m points).
                     const std::size_t h = count - n;
                     std::uint32_t* top = residues[i] + n;
-                    CyclicProduct(top, work, m, a + la - h, h, b + lb - h, h, square, i, tw[i]);
+                    CyclicProduct(top, work[i], m, a + la - h, h, b + lb - h, h, square, i, tw[i]);
                     std::memmove(top, top + h - 1, h * sizeof(std::uint32_t));
                     SubtractResidues(residues[i], top, h, kNttPrimes[i].p);
                 }
-            }
-            AddProduct(residues, n + m, count, acc, offset);
-            return true;
+            });
+            return AddProduct(residues, n + m, count, acc, offset);
         }
 
         std::uint32_t* shortSide[kNttPrimeCount];
         for (int i = 0; i < kNttPrimeCount; ++i) {
             shortSide[i] = arena_.Allocate<std::uint32_t>(n);
             if (shortSide[i] == nullptr) return false;
-            k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
         }
+        ForEachPrime(
+            [&](int i) { k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]); });
         // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
         // residues (each sum is still a partial sum of one coefficient of the whole product,
         // so within the bound) and turned into limbs once, with the next piece.
@@ -156,18 +167,30 @@ class PieceMultiplier {
         for (std::size_t start = 0; start < la; start += plan.pieceLength) {
             const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
             const bool last = start + len == la;
-            for (int i = 0; i < kNttPrimeCount; ++i) {
+            ForEachPrime([&](int i) {
                 k_.multiplyFromLimbs(residues[i], residues[i], shortSide[i], n, a + start, len,
                                      kNttPrimes[i], tw[i]);
                 if (start != 0) AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
                 if (!last) std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
-            }
-            AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start);
+            });
+            if (!AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start))
+                return false;
         }
         return true;
     }
 
   private:
+    // body(prime) for the three primes, side by side for long transforms.
+    template <typename Body>
+    void ForEachPrime(const Body& body) {
+        if (parallel_) {
+            ParallelFor(kNttPrimeCount, [&](std::size_t i) { body(static_cast<int>(i)); });
+        } else {
+            for (int i = 0; i < kNttPrimeCount && !StopRequested(); ++i)
+                body(i);
+        }
+    }
+
     // out[0, n) = the cyclic product of a and b (both at most n limbs) mod prime `i`.
     void CyclicProduct(std::uint32_t* out, std::uint32_t* work, std::size_t n, const Limb* a,
                        std::size_t la, const Limb* b, std::size_t lb, bool square, int i,
@@ -182,16 +205,57 @@ class PieceMultiplier {
     }
 
     // The product whose `count` coefficients have residues[][0, count) (arrays of `size`
-    // entries, size a multiple of 8), added into acc at offset.
-    void AddProduct(std::uint32_t* const* residues, std::size_t size, std::size_t count,
+    // entries, size a multiple of 8), added into acc at offset. The carry chain runs in parts
+    // side by side, each from no carry; what each part owes the next is added in afterwards.
+    // False when a stop was requested.
+    bool AddProduct(std::uint32_t* const* residues, std::size_t size, std::size_t count,
                     LimbAccumulator& acc, std::size_t offset) {
-        const std::size_t rounded = (count + 7) & ~std::size_t{7};
-        k_.toDigits(residues[0], residues[1], residues[2], rounded < size ? rounded : size);
-        k_.addDigits(acc, offset, residues[0], residues[1], residues[2], count);
+        if (StopRequested()) return false;
+        for (; acc.written < offset; ++acc.written)
+            acc.out[acc.written] = 0;
+        const std::size_t existing = acc.written;
+        std::size_t parts = 1;
+        if (parallel_) {
+            parts = count / kDigitPartLength;
+            const std::size_t most = 4 * std::size_t{ComputeThreads()};
+            if (parts > most) parts = most;
+            if (parts < 1) parts = 1;
+        }
+        DigitCarry carries[4 * 64];
+        if (parts > std::size(carries)) parts = std::size(carries);
+        const auto digits = [&](std::size_t part) {
+            const Span span = PartOf(count, parts, part, 8);
+            if (span.begin == span.end) return;
+            const std::size_t rounded = (span.end + 7) & ~std::size_t{7};
+            const std::size_t end = rounded < size ? rounded : size;
+            k_.toDigits(residues[0] + span.begin, residues[1] + span.begin,
+                        residues[2] + span.begin, end - span.begin);
+            carries[part] = k_.addDigitSpan(acc.out, existing, offset + span.begin,
+                                            residues[0] + span.begin, residues[1] + span.begin,
+                                            residues[2] + span.begin, span.end - span.begin);
+        };
+        if (parts == 1) {
+            digits(0);
+        } else {
+            ParallelFor(parts, digits);
+            if (StopRequested()) return false;
+        }
+        DigitCarry owed = carries[0];
+        for (std::size_t part = 1; part < parts; ++part) {
+            const Span span = PartOf(count, parts, part, 8);
+            if (span.begin == span.end) continue;
+            const DigitCarry left =
+                JoinDigitCarry(acc.out, offset + span.begin, offset + span.end, owed);
+            owed = DigitCarry{carries[part].due + left.due, carries[part].dueNext + left.dueNext};
+        }
+        if (offset + count > acc.written) acc.written = offset + count;
+        SettleDigitCarry(acc, offset + count, owed);
+        return true;
     }
 
     ScratchArena& arena_;
     const NttKernels& k_;
+    bool parallel_ = false;
 };
 
 int ClampLog2(int maxLog2Length) {
@@ -240,7 +304,7 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     }
     for (std::size_t i = acc.written; i < acc.length; ++i)
         out[i] = 0;
-    return true;
+    return !StopRequested();
 }
 
 }  // namespace bignum

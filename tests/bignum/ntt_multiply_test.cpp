@@ -32,10 +32,11 @@ TEST(NttPrimes, HaveMontgomeryConstantsAndRootsOfEveryLength) {
 
 TEST(NttTwiddles, HoldPowersOfTheRootsAndTheirShoupQuotients) {
     constexpr std::size_t kLength = std::size_t{1} << 12;
-    ASSERT_TRUE(bignum::EnsureNttTwiddles(kLength));
+    bignum::NttTwiddleLease lease;
+    ASSERT_TRUE(lease.Cover(kLength));
     for (int k = 0; k < bignum::kNttPrimeCount; ++k) {
         const NttPrime& q = bignum::kNttPrimes[k];
-        const bignum::NttTwiddles tw = bignum::GetNttTwiddles(k);
+        const bignum::NttTwiddles tw = lease.Get(k);
         for (std::size_t len = 1; len < kLength; len *= 2) {
             const std::uint32_t root = bignum::PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
             ASSERT_EQ(bignum::PowMod(root, len, q.p), q.p - 1) << "not of order 2 len";
@@ -143,7 +144,10 @@ Limbs Reconstruct(const bignum::NttKernels& kernels, const Limbs& coefficient, L
             x = Residue(coefficient, bignum::kNttPrimes[k].p);
     bignum::LimbAccumulator acc{existing.data(), existing.size(), written};
     kernels.toDigits(r[0], r[1], r[2], 8);
-    kernels.addDigits(acc, 0, r[0], r[1], r[2], 8);
+    const bignum::DigitCarry carry =
+        kernels.addDigitSpan(existing.data(), written, 0, r[0], r[1], r[2], 8);
+    if (acc.written < 8) acc.written = 8;
+    bignum::SettleDigitCarry(acc, 8, carry);
     for (std::size_t i = acc.written; i < existing.size(); ++i)
         existing[i] = 0;
     return existing;
