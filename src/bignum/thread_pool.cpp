@@ -17,6 +17,13 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
+#include <immintrin.h>
+#define ZT_SPIN_PAUSE() _mm_pause()
+#else
+#define ZT_SPIN_PAUSE() std::this_thread::yield()
+#endif
+
 #include "bignum/compute_threads.h"
 #include "bignum/parallel_for.h"
 #include "bignum/scratch_arena.h"
@@ -33,7 +40,9 @@ struct Job {
     const void* root;  // the outermost job of the call tree this job belongs to
     int depth;         // nesting below the root
     std::atomic<std::size_t> next{0};
-    int attached = 0;  // threads besides the owner in RunItems; under the pool's mutex
+    // Threads besides the owner in RunItems: changed under the pool's mutex, read without it
+    // while spinning.
+    std::atomic<int> attached{0};
     bool open = true;  // still offered to other threads; under the pool's mutex
 };
 
@@ -64,14 +73,15 @@ class Pool {
     }
 
     ~Pool() {
-        std::vector<std::jthread> workers;
+        std::vector<std::thread> workers;
         {
             std::lock_guard lock(mutex_);
+            stopping_ = true;
             workers.swap(workers_);
+            idle_.notify_all();
         }
-        for (std::jthread& worker : workers)
-            worker.request_stop();
-        // The jthreads join as they go out of scope.
+        for (std::thread& worker : workers)
+            worker.join();
     }
 
     void Offer(Job& job, unsigned threads) {
@@ -79,13 +89,22 @@ class Pool {
         while (workers_.size() + 1 < threads) {
             try {
                 const unsigned index = static_cast<unsigned>(workers_.size());
-                workers_.emplace_back([this, index](std::stop_token stop) { Work(stop, index); });
+                workers_.emplace_back([this, index] { Work(index); });
             } catch (const std::system_error&) {
                 break;  // fewer threads than asked for: the work still gets done
             }
         }
         open_.push_back(&job);
-        changed_.notify_all();
+        offers_.fetch_add(1, std::memory_order_release);
+        // One more thread per item beyond the owner's first: idle workers first, then the
+        // owners waiting for their jobs (who take only work nested below theirs). Waking
+        // everyone for every job would have them all queue on the mutex.
+        std::size_t wake = job.count - 1;
+        for (; wake > 0 && idleWorkers_ > signalled_; --wake) {
+            ++signalled_;  // so that the next offer wakes another
+            idle_.notify_one();
+        }
+        if (wake > 0 && waitingOwners_ > 0) owners_.notify_all();
     }
 
     // Takes the job off offer and returns once no other thread runs its items, helping
@@ -97,8 +116,10 @@ class Pool {
         while (job.attached > 0) {
             if (Job* nested = Pick(job.root, job.depth)) {
                 RunAttached(*nested, lock);
-            } else {
-                changed_.wait(lock);
+            } else if (!SpinUntil(lock, [&] { return job.attached.load() == 0; })) {
+                ++waitingOwners_;
+                owners_.wait(lock);
+                --waitingOwners_;
             }
         }
     }
@@ -106,17 +127,39 @@ class Pool {
   private:
     Pool() = default;
 
-    void Work(std::stop_token stop, unsigned index) {
+    void Work(unsigned index) {
         std::unique_lock lock(mutex_);
-        for (;;) {
-            Job* job = nullptr;
-            changed_.wait(lock, stop, [&] {
-                job = index + 1 < ComputeThreads() ? Pick(nullptr, 0) : nullptr;
-                return job != nullptr;
-            });
-            if (job == nullptr) return;  // asked to stop
+        while (!stopping_) {
+            Job* job = index + 1 < ComputeThreads() ? Pick(nullptr, 0) : nullptr;
+            if (job == nullptr && SpinUntil(lock, [] { return false; })) continue;
+            if (job == nullptr) {
+                ++idleWorkers_;
+                idle_.wait(lock);
+                --idleWorkers_;
+                if (signalled_ > 0) --signalled_;
+                continue;
+            }
             RunAttached(*job, lock, true);
         }
+    }
+
+    // Before a thread sleeps, it watches for new jobs (or `done`) for some tens of
+    // microseconds without the lock: in a virtual machine especially, waking a sleeping
+    // thread takes longer than many a job lasts. True when something changed.
+    template <typename Done>
+    bool SpinUntil(std::unique_lock<std::mutex>& lock, const Done& done) {
+        constexpr int kSpins = 1 << 12;
+        const std::uint64_t seen = offers_.load(std::memory_order_acquire);
+        lock.unlock();
+        bool changed = false;
+        for (int i = 0; i < kSpins && !changed; ++i) {
+            ZT_SPIN_PAUSE();
+            changed = offers_.load(std::memory_order_acquire) != seen || done();
+        }
+        lock.lock();
+        // Offers and departures happen under the lock: checked again here, nothing that
+        // happened since the last look is missed before the caller sleeps.
+        return changed || offers_.load(std::memory_order_acquire) != seen || done();
     }
 
     // A worker keeps the working memory of a job's items for as long as it runs them (the
@@ -135,14 +178,15 @@ class Pool {
             RunItems(job);
         }
         lock.lock();
-        if (--job.attached == 0 && !job.open) changed_.notify_all();
+        if (--job.attached == 0 && !job.open && waitingOwners_ > 0) owners_.notify_all();
     }
 
-    // The newest open job with items left; with a root, only that root's jobs deeper than
+    // The oldest open job with items left, and so the one nearest the root of its tree, with
+    // the largest items: the owners go on depth first through their own items, the others
+    // take the big pieces they leave. With a root, only that root's jobs deeper than
     // minDepth.
     Job* Pick(const void* root, int minDepth) {
-        for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-            Job* job = *it;
+        for (Job* job : open_) {
             if (job->next.load(std::memory_order_relaxed) >= job->count) continue;
             if (root == nullptr || (job->root == root && job->depth > minDepth)) return job;
         }
@@ -150,9 +194,15 @@ class Pool {
     }
 
     std::mutex mutex_;
-    std::condition_variable_any changed_;  // a job was offered, or its last helper left
+    std::condition_variable idle_;    // workers without a job
+    std::condition_variable owners_;  // owners waiting for the helpers of their jobs
+    int idleWorkers_ = 0;                 // asleep on idle_
+    int signalled_ = 0;                   // of those, woken and not yet up
+    bool stopping_ = false;
+    int waitingOwners_ = 0;
     std::vector<Job*> open_;
-    std::vector<std::jthread> workers_;
+    std::vector<std::thread> workers_;
+    std::atomic<std::uint64_t> offers_{0};  // jobs offered so far
 };
 
 }  // namespace
