@@ -30,8 +30,10 @@ const double kLogLimbBase = 9.0 * std::log(10.0);
 class FactorialTree {
   public:
     FactorialTree(std::uint32_t n, FactorialProgress* progress)
-        : n_(n), blocks_((std::uint64_t{n} + kFactorialBlockLength - 1) / kFactorialBlockLength),
-          progress_(progress), depth_(DepthOf(blocks_)) {}
+        : n_(n),
+          blocks_((std::uint64_t{n} + kFactorialBlockLength - 1) / kFactorialBlockLength),
+          progress_(progress),
+          depth_(DepthOf(blocks_)) {}
 
     std::uint64_t Blocks() const { return blocks_; }
 

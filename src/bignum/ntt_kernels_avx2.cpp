@@ -291,40 +291,63 @@ void DitLevel(std::uint32_t* a, std::size_t len, const Context& context) {
     }
 }
 
-// Levels 2q and q over a[0, 4q) in one pass.
-void DifRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
-    const Context c = context;
+// Points j ... j + 7 of the four quarters, x0 ... x3, through levels 2q and q (kStreaming:
+// q >= kStreamingQuarter; then i = w_4q^q).
+template <bool kStreaming>
+ZT_INLINE void DifQuad(__m256i& x0, __m256i& x1, __m256i& x2, __m256i& x3, std::size_t j,
+                       std::size_t q, const Twiddle& i, const Context& c) {
     const std::uint32_t* w = c.tw.w;
     const std::uint32_t* s = c.tw.shoup;
-    if (q >= kStreamingQuarter) {
-        const Twiddle i = BroadcastTwiddle(w[3 * q], s[3 * q]);  // w_4q^q
-        for (std::size_t j = 0; j < q; j += 8) {
-            __m256i x0 = Load(a + j);
-            __m256i x1 = Load(a + j + q);
-            __m256i x2 = Load(a + j + 2 * q);
-            __m256i x3 = Load(a + j + 3 * q);
-            const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
-            Dif(x0, x2, t, c.m);
-            DifTwoFactors(x1, x3, t, i, c.m);
-            DifTwoFactors(x0, x1, t, t, c.m);
-            DifTwoFactors(x2, x3, t, t, c.m);
-            Store(a + j, x0);
-            Store(a + j + q, x1);
-            Store(a + j + 2 * q, x2);
-            Store(a + j + 3 * q, x3);
-        }
-        return;
-    }
-    for (std::size_t j = 0; j < q; j += 8) {
-        __m256i x0 = Load(a + j);
-        __m256i x1 = Load(a + j + q);
-        __m256i x2 = Load(a + j + 2 * q);
-        __m256i x3 = Load(a + j + 3 * q);
+    if (kStreaming) {
+        const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
+        Dif(x0, x2, t, c.m);
+        DifTwoFactors(x1, x3, t, i, c.m);
+        DifTwoFactors(x0, x1, t, t, c.m);
+        DifTwoFactors(x2, x3, t, t, c.m);
+    } else {
         Dif(x0, x2, LoadTwiddle(w + 2 * q + j, s + 2 * q + j), c.m);
         Dif(x1, x3, LoadTwiddle(w + 3 * q + j, s + 3 * q + j), c.m);
         const Twiddle t = LoadTwiddle(w + q + j, s + q + j);
         Dif(x0, x1, t, c.m);
         Dif(x2, x3, t, c.m);
+    }
+}
+
+// The inverse of DifQuad. With t = -w_4q^-j from the table, the streaming form uses -t^2 for
+// level q, and -t i (i = w_4q^q) for level 2q at j + q.
+template <bool kStreaming>
+ZT_INLINE void DitQuad(__m256i& x0, __m256i& x1, __m256i& x2, __m256i& x3, std::size_t j,
+                       std::size_t q, const Twiddle& i, const Context& c) {
+    if (kStreaming) {
+        const Twiddle t = InverseTwiddle(c.tw, 2 * q, j, c.minusOne);
+        DitNegatedTwoFactors(x0, x1, t, t, c.m);
+        DitNegatedTwoFactors(x2, x3, t, t, c.m);
+        Dit(x0, x2, t, c.m);
+        DitNegatedTwoFactors(x1, x3, t, i, c.m);
+    } else {
+        const Twiddle t = InverseTwiddle(c.tw, q, j, c.minusOne);
+        Dit(x0, x1, t, c.m);
+        Dit(x2, x3, t, c.m);
+        Dit(x0, x2, InverseTwiddle(c.tw, 2 * q, j, c.minusOne), c.m);
+        Dit(x1, x3, InverseTwiddle(c.tw, 2 * q, j + q, c.minusOne), c.m);
+    }
+}
+
+template <bool kStreaming, bool kForward>
+void Radix4Pass(std::uint32_t* a, std::size_t q, std::size_t j0, std::size_t j1,
+                const Context& context) {
+    const Context c = context;
+    const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);  // w_4q^q
+    for (std::size_t j = j0; j < j1; j += 8) {
+        __m256i x0 = Load(a + j);
+        __m256i x1 = Load(a + j + q);
+        __m256i x2 = Load(a + j + 2 * q);
+        __m256i x3 = Load(a + j + 3 * q);
+        if (kForward) {
+            DifQuad<kStreaming>(x0, x1, x2, x3, j, q, i, c);
+        } else {
+            DitQuad<kStreaming>(x0, x1, x2, x3, j, q, i, c);
+        }
         Store(a + j, x0);
         Store(a + j + q, x1);
         Store(a + j + 2 * q, x2);
@@ -332,44 +355,29 @@ void DifRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
     }
 }
 
-void DitRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
-    const Context c = context;
+// Levels 2q and q over a[0, 4q) in one pass, for the points j0 <= j < j1 of each quarter.
+void DifRadix4(std::uint32_t* a, std::size_t q, std::size_t j0, std::size_t j1, const Context& c) {
     if (q >= kStreamingQuarter) {
-        // With t = -w_4q^-j from the table: level q uses -t^2, and level 2q at j + q uses
-        // -t i (i = w_4q^q).
-        const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);
-        for (std::size_t j = 0; j < q; j += 8) {
-            __m256i x0 = Load(a + j);
-            __m256i x1 = Load(a + j + q);
-            __m256i x2 = Load(a + j + 2 * q);
-            __m256i x3 = Load(a + j + 3 * q);
-            const Twiddle t = InverseTwiddle(c.tw, 2 * q, j, c.minusOne);
-            DitNegatedTwoFactors(x0, x1, t, t, c.m);
-            DitNegatedTwoFactors(x2, x3, t, t, c.m);
-            Dit(x0, x2, t, c.m);
-            DitNegatedTwoFactors(x1, x3, t, i, c.m);
-            Store(a + j, x0);
-            Store(a + j + q, x1);
-            Store(a + j + 2 * q, x2);
-            Store(a + j + 3 * q, x3);
-        }
-        return;
+        Radix4Pass<true, true>(a, q, j0, j1, c);
+    } else {
+        Radix4Pass<false, true>(a, q, j0, j1, c);
     }
-    for (std::size_t j = 0; j < q; j += 8) {
-        __m256i x0 = Load(a + j);
-        __m256i x1 = Load(a + j + q);
-        __m256i x2 = Load(a + j + 2 * q);
-        __m256i x3 = Load(a + j + 3 * q);
-        const Twiddle t = InverseTwiddle(c.tw, q, j, c.minusOne);
-        Dit(x0, x1, t, c.m);
-        Dit(x2, x3, t, c.m);
-        Dit(x0, x2, InverseTwiddle(c.tw, 2 * q, j, c.minusOne), c.m);
-        Dit(x1, x3, InverseTwiddle(c.tw, 2 * q, j + q, c.minusOne), c.m);
-        Store(a + j, x0);
-        Store(a + j + q, x1);
-        Store(a + j + 2 * q, x2);
-        Store(a + j + 3 * q, x3);
+}
+
+void DitRadix4(std::uint32_t* a, std::size_t q, std::size_t j0, std::size_t j1, const Context& c) {
+    if (q >= kStreamingQuarter) {
+        Radix4Pass<true, false>(a, q, j0, j1, c);
+    } else {
+        Radix4Pass<false, false>(a, q, j0, j1, c);
     }
+}
+
+void DifRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+    DifRadix4(a, q, 0, q, c);
+}
+
+void DitRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+    DitRadix4(a, q, 0, q, c);
 }
 
 // Twiddles of the six levels inside a 64-point chunk, loaded once per pass over the chunks.
@@ -469,6 +477,16 @@ struct ProductContext {
     Context c;
     Twiddle scale;
 };
+
+// For a product of transforms of `length` points: K = R / length mod p, with
+// length^-1 = p - (p - 1) / length as length divides p - 1.
+ZT_INLINE ProductContext MakeProductContext(const NttPrime& q, const NttTwiddles& tw,
+                                            std::size_t length) {
+    const std::uint64_t rModP = (std::uint64_t{1} << 32) % q.p;
+    const std::uint64_t lengthInverse = q.p - (q.p - 1) / length;
+    const auto k = static_cast<std::uint32_t>(rModP * lengthInverse % q.p);
+    return ProductContext{MakeContext(q, tw), BroadcastTwiddle(k, residue::ShoupQuotient(k, q.p))};
+}
 
 // Each 64-point chunk of work taken through its last six levels, multiplied by the chunk of
 // `other` (or squared), through the first six levels of the inverse, and stored in out.
@@ -592,7 +610,7 @@ ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count
 // done on the way. The upper half of the input is zero, so those levels need no loads of it, and
 // the whole array is written once instead of twice.
 void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
-                        const Context& context) {
+                        std::size_t j0, std::size_t j1, const Context& context) {
     const Context c = context;
     const Mod m = c.m;
     const std::uint32_t* w = c.tw.w;
@@ -600,8 +618,9 @@ void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::siz
     const std::size_t q = n / 4;
     const bool streaming = q >= kStreamingQuarter;
     const Twiddle i = BroadcastTwiddle(w[3 * q], s[3 * q]);  // w_4q^q
-    const std::size_t end = count < q ? (count + 7) & ~std::size_t{7} : q;
-    for (std::size_t j = 0; j < end; j += 8) {
+    std::size_t end = count < q ? (count + 7) & ~std::size_t{7} : q;
+    if (end > j1) end = j1;
+    for (std::size_t j = j0; j < end; j += 8) {
         const __m256i x0 = LoadLimbVector(x, j, count, m);
         const __m256i x1 = LoadLimbVector(x, j + q, count, m);
         const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
@@ -626,8 +645,34 @@ void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::siz
         Store(a + j + 2 * q, Below2p(_mm256_add_epi32(y2, y3), m));
         Store(a + j + 3 * q, z3);
     }
+    const std::size_t zeros = end > j0 ? end : j0;
     for (std::size_t k = 0; k < 4; ++k)
-        std::memset(a + k * q + end, 0, (q - end) * sizeof(std::uint32_t));
+        std::memset(a + k * q + zeros, 0, (j1 - zeros) * sizeof(std::uint32_t));
+}
+
+// Any count <= n: the limbs into a[0, n) with the top two levels done, for the points
+// j0 <= j < j1 of each quarter.
+void LoadLimbsRadix4(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                     std::size_t j0, std::size_t j1, const Context& context) {
+    const Context c = context;
+    const std::size_t q = n / 4;
+    const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);
+    const bool streaming = q >= kStreamingQuarter;
+    for (std::size_t j = j0; j < j1; j += 8) {
+        __m256i x0 = LoadLimbVector(x, j, count, c.m);
+        __m256i x1 = LoadLimbVector(x, j + q, count, c.m);
+        __m256i x2 = LoadLimbVector(x, j + 2 * q, count, c.m);
+        __m256i x3 = LoadLimbVector(x, j + 3 * q, count, c.m);
+        if (streaming) {
+            DifQuad<true>(x0, x1, x2, x3, j, q, i, c);
+        } else {
+            DifQuad<false>(x0, x1, x2, x3, j, q, i, c);
+        }
+        Store(a + j, x0);
+        Store(a + j + q, x1);
+        Store(a + j + 2 * q, x2);
+        Store(a + j + 3 * q, x3);
+    }
 }
 
 // The limbs into a[0, n) with as many top levels done as the load can do on the way
@@ -636,7 +681,7 @@ void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::siz
 int LoadWithTopLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
                       const NttPrime& q, const Context& c) {
     if (count <= n / 2 && n >= kTwoLevelLoadFrom) {
-        LoadLimbsTwoLevels(a, n, x, count, c);
+        LoadLimbsTwoLevels(a, n, x, count, 0, n / 4, c);
         return 2;
     }
     return LoadLimbs(a, n, x, count, q, c) ? 1 : 0;
@@ -654,12 +699,7 @@ void ForwardFromLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_
 void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint32_t* other,
                        std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
                        const NttTwiddles& tw) {
-    // K = R / n mod p, with n^-1 = p - (p - 1) / n as n divides p - 1.
-    const std::uint64_t rModP = (std::uint64_t{1} << 32) % q.p;
-    const std::uint64_t nInverse = q.p - (q.p - 1) / n;
-    const auto k = static_cast<std::uint32_t>(rModP * nInverse % q.p);
-    const ProductContext pc{MakeContext(q, tw),
-                            BroadcastTwiddle(k, residue::ShoupQuotient(k, q.p))};
+    const ProductContext pc = MakeProductContext(q, tw, n);
     const int levels = LoadWithTopLevels(work, n, x, count, q, pc.c);
     const std::size_t block = n >> levels;
     for (std::size_t start = 0; start < n; start += block)
@@ -851,14 +891,46 @@ DigitCarry AddDigitSpanAvx2(Limb* out, std::size_t existing, std::size_t offset,
     return AddDigitSpan(out, existing, offset + k, d0 + k, d1 + k, d2 + k, count - k, carry);
 }
 
-constexpr NttKernels kAvx2Kernels = {"avx2",
-                                     kAvx2BasecaseBelow,
-                                     kAvx2BasecaseArea,
-                                     kAvx2NttThreshold,
-                                     &ForwardFromLimbs,
-                                     &MultiplyFromLimbs,
-                                     &ToDigits,
-                                     &AddDigitSpanAvx2};
+// The transform in pieces, for NttKernels' split entries (see ntt_kernels.h).
+void LoadTopLevelsPart(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                       std::size_t j0, std::size_t j1, const NttPrime& q, const NttTwiddles& tw) {
+    const Context c = MakeContext(q, tw);
+    if (count <= n / 2) {
+        LoadLimbsTwoLevels(a, n, x, count, j0, j1, c);
+    } else {
+        LoadLimbsRadix4(a, n, x, count, j0, j1, c);
+    }
+}
+
+void ForwardPassPart(std::uint32_t* a, std::size_t n, std::size_t j0, std::size_t j1,
+                     const NttPrime& q, const NttTwiddles& tw) {
+    DifRadix4(a, n / 4, j0, j1, MakeContext(q, tw));
+}
+
+void InversePassPart(std::uint32_t* a, std::size_t n, std::size_t j0, std::size_t j1,
+                     const NttPrime& q, const NttTwiddles& tw) {
+    DitRadix4(a, n / 4, j0, j1, MakeContext(q, tw));
+}
+
+void ForwardBlock(std::uint32_t* a, std::size_t n, const NttPrime& q, const NttTwiddles& tw) {
+    Forward(a, n, MakeContext(q, tw));
+}
+
+void MultiplyBlock(std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other,
+                   std::size_t n, std::size_t length, const NttPrime& q, const NttTwiddles& tw) {
+    MultiplyRec(work, out, other, n, MakeProductContext(q, tw, length));
+}
+
+constexpr NttKernels kAvx2Kernels = {
+    "avx2",
+    kAvx2BasecaseBelow,
+    kAvx2BasecaseArea,
+    kAvx2NttThreshold,
+    &ForwardFromLimbs,
+    &MultiplyFromLimbs,
+    &ToDigits,
+    &AddDigitSpanAvx2,
+    {&LoadTopLevelsPart, &ForwardPassPart, &InversePassPart, &ForwardBlock, &MultiplyBlock}};
 
 }  // namespace
 

@@ -123,7 +123,8 @@ constexpr NttKernels kScalarKernels = {"scalar",
                                        &ForwardFromLimbs,
                                        &MultiplyFromLimbs,
                                        &ResiduesToDigitsScalar,
-                                       &AddDigitSpanScalar};
+                                       &AddDigitSpanScalar,
+                                       {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 }  // namespace
 

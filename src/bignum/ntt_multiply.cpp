@@ -6,6 +6,7 @@
 
 #include "bignum/compute_threads.h"
 #include "bignum/ntt_crt.h"
+#include "bignum/ntt_split_transform.h"
 #include "bignum/ntt_twiddles.h"
 #include "bignum/parallel_for.h"
 
@@ -153,8 +154,9 @@ class PieceMultiplier {
             shortSide[i] = arena_.Allocate<std::uint32_t>(n);
             if (shortSide[i] == nullptr) return false;
         }
-        ForEachPrime(
-            [&](int i) { k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]); });
+        ForEachPrime([&](int i) {
+            ForwardFromLimbsSplit(k_, shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
+        });
         // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
         // residues (each sum is still a partial sum of one coefficient of the whole product,
         // so within the bound) and turned into limbs once, with the next piece.
@@ -168,8 +170,8 @@ class PieceMultiplier {
             const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
             const bool last = start + len == la;
             ForEachPrime([&](int i) {
-                k_.multiplyFromLimbs(residues[i], residues[i], shortSide[i], n, a + start, len,
-                                     kNttPrimes[i], tw[i]);
+                MultiplyFromLimbsSplit(k_, residues[i], residues[i], shortSide[i], n, a + start,
+                                       len, kNttPrimes[i], tw[i]);
                 if (start != 0) AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
                 if (!last) std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
             });
@@ -197,10 +199,10 @@ class PieceMultiplier {
                        const NttTwiddles& tw) {
         const NttPrime& q = kNttPrimes[i];
         if (square) {
-            k_.multiplyFromLimbs(out, out, nullptr, n, a, la, q, tw);
+            MultiplyFromLimbsSplit(k_, out, out, nullptr, n, a, la, q, tw);
         } else {
-            k_.forwardFromLimbs(out, n, a, la, q, tw);
-            k_.multiplyFromLimbs(out, work, out, n, b, lb, q, tw);
+            ForwardFromLimbsSplit(k_, out, n, a, la, q, tw);
+            MultiplyFromLimbsSplit(k_, out, work, out, n, b, lb, q, tw);
         }
     }
 

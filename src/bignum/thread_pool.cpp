@@ -131,7 +131,7 @@ class Pool {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             Job* job = index + 1 < ComputeThreads() ? Pick(nullptr, 0) : nullptr;
-            if (job == nullptr && SpinUntil(lock, [] { return false; })) continue;
+            if (job == nullptr && SpinUntil(lock, [this] { return stopping_.load(); })) continue;
             if (job == nullptr) {
                 ++idleWorkers_;
                 idle_.wait(lock);
@@ -194,11 +194,11 @@ class Pool {
     }
 
     std::mutex mutex_;
-    std::condition_variable idle_;    // workers without a job
-    std::condition_variable owners_;  // owners waiting for the helpers of their jobs
-    int idleWorkers_ = 0;                 // asleep on idle_
-    int signalled_ = 0;                   // of those, woken and not yet up
-    bool stopping_ = false;
+    std::condition_variable idle_;       // workers without a job
+    std::condition_variable owners_;     // owners waiting for the helpers of their jobs
+    int idleWorkers_ = 0;                // asleep on idle_
+    int signalled_ = 0;                  // of those, woken and not yet up
+    std::atomic<bool> stopping_{false};  // changed under the lock
     int waitingOwners_ = 0;
     std::vector<Job*> open_;
     std::vector<std::thread> workers_;
