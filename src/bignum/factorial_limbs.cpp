@@ -6,6 +6,8 @@
 
 #include "bignum/block_product.h"
 #include "bignum/compute_threads.h"
+#include "bignum/ntt_kernels.h"
+#include "bignum/ntt_twiddles.h"
 #include "bignum/parallel_for.h"
 #include "bignum/product_accumulator.h"
 
@@ -20,10 +22,21 @@ constexpr std::uint64_t kLeafBlocks = 16;
 // The halves of a range are computed side by side only while the range's product is at most
 // this many limbs. Above it they come one after the other, each with every thread inside its
 // products, so that the working memory of the large products is never needed twice at once.
-constexpr double kSideBySideLimbs = 1e30;
+constexpr double kSideBySideLimbs = double(1 << 23);
 
 // ln(10^9): limbs from natural logarithms.
 const double kLogLimbBase = 9.0 * std::log(10.0);
+
+// ln Gamma(x) for x >= 1 by Stirling's series (std::lgamma writes a global and so is not
+// safe on several threads); below 10 by the recurrence. Off by far less than a limb.
+double LogGamma(double x) {
+    double shift = 0;
+    for (; x < 10; x += 1)
+        shift += std::log(x);
+    const double inverse = 1 / x;
+    return (x - 0.5) * std::log(x) - x + 0.5 * std::log(2 * 3.14159265358979323846) + inverse / 12 -
+           inverse * inverse * inverse / 360 - shift;
+}
 
 // The product of blocks [lo, hi) is a balanced tree of fixed shape: each range splits at its
 // middle block, whatever the thread count, so the same products are formed in any run.
@@ -77,6 +90,14 @@ class FactorialTree {
         return WorkStatus::kDone;
     }
 
+    // Limbs of the product of blocks [lo, hi), from ln Gamma: only to choose how to go on.
+    double EstimatedLimbs(std::uint64_t lo, std::uint64_t hi) const {
+        const double first = double(lo * kFactorialBlockLength);
+        double last = double(hi * kFactorialBlockLength);
+        if (last > double(n_)) last = double(n_);
+        return (LogGamma(last + 1.0) - LogGamma(first + 1.0)) / kLogLimbBase;
+    }
+
   private:
     WorkStatus Leaf(std::uint64_t lo, std::uint64_t hi, std::vector<Limb>& out) {
         ProductAccumulator product;
@@ -92,14 +113,6 @@ class FactorialTree {
                 return WorkStatus::kOutOfMemory;
         }
         return product.Finish(out) ? WorkStatus::kDone : WorkStatus::kOutOfMemory;
-    }
-
-    // Limbs of the product of blocks [lo, hi), from ln Gamma: only to choose how to go on.
-    double EstimatedLimbs(std::uint64_t lo, std::uint64_t hi) const {
-        const double first = double(lo * kFactorialBlockLength);
-        double last = double(hi * kFactorialBlockLength);
-        if (last > double(n_)) last = double(n_);
-        return (std::lgamma(last + 1.0) - std::lgamma(first + 1.0)) / kLogLimbBase;
     }
 
     // Progress: a node at depth d, with k full blocks under it, counts
@@ -154,6 +167,15 @@ WorkStatus ComputeFactorialLimbs(std::uint32_t n, std::vector<Limb>& out,
         return WorkStatus::kDone;
     }
     FactorialTree tree(n, progress);
+    // The twiddle tables the last products need, made once up front: grown on the way, each
+    // longer table would be made beside the one before.
+    NttTwiddleLease twiddles;
+    const double limbs = tree.EstimatedLimbs(0, tree.Blocks());
+    if (limbs >= double(kNttMinLength)) {
+        int log2 = CeilLog2(static_cast<std::size_t>(limbs) + 1);
+        if (log2 > kNttMaxLog2Length) log2 = kNttMaxLog2Length;
+        if (!twiddles.Cover(std::size_t{1} << log2)) return WorkStatus::kOutOfMemory;
+    }
     WorkStatus status = tree.Product(0, tree.Blocks(), 0, out);
     if (status == WorkStatus::kDone && StopRequested()) status = WorkStatus::kStopped;
     if (status != WorkStatus::kDone) out = std::vector<Limb>();

@@ -1,5 +1,6 @@
 #include "bignum/ntt_multiply.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -260,12 +261,58 @@ class PieceMultiplier {
     bool parallel_ = false;
 };
 
+// The slice of the short side, for lb > maxLength / 2: each slice costs the transforms of
+// itself and of the long side's pieces, which grow shorter as the slice grows. Of the slices
+// of maxLength / 8, / 4 and / 2 the one with the fewest transforms.
+std::size_t SliceLength(std::size_t la, std::size_t lb, std::size_t maxLength) {
+    std::size_t best = maxLength / 4;
+    double bestCost = -1;
+    for (std::size_t slice = maxLength / 8; slice <= maxLength / 2; slice *= 2) {
+        const double slices = std::ceil(double(lb) / double(slice));
+        const double pieces = std::ceil(double(la) / double(maxLength - slice + 1));
+        const double cost = slices * (1 + 2 * pieces);
+        if (bestCost < 0 || cost < bestCost) {
+            bestCost = cost;
+            best = slice;
+        }
+    }
+    return best;
+}
+
 int ClampLog2(int maxLog2Length) {
     if (maxLog2Length > kNttMaxLog2Length) return kNttMaxLog2Length;
     return maxLog2Length < 7 ? 7 : maxLog2Length;  // a slice of the short side must leave room
 }
 
 }  // namespace
+
+namespace {
+
+// What one Run (PieceMultiplier) takes from the arena, rounded as the arena rounds.
+std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool square, bool parallel) {
+    const auto words = [](std::size_t count) { return (count * 4 + 63) / 64 * 64; };
+    const Plan plan = ChoosePlan(la, lb, square, kNttMaxLog2Length);
+    const std::size_t n = std::size_t{1} << plan.log2Length;
+    const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
+    const bool sideBySide = parallel && n >= kParallelFromLength;
+    std::size_t bytes = kNttPrimeCount * words(n + m);
+    if (plan.kind != Plan::kPieces) {
+        if (!square) bytes += (sideBySide ? kNttPrimeCount : 1) * words(n);
+    } else {
+        bytes += kNttPrimeCount * (words(n) + words(lb - 1));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
+    if (la < lb) std::swap(la, lb);
+    const std::size_t maxLength = std::size_t{1} << kNttMaxLog2Length;
+    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, la == lb, parallel);
+    // The slices run one after the other, so the longest of them sets the need.
+    return RunScratchBytes(la, SliceLength(la, lb, maxLength), false, parallel);
+}
 
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
     if (la < lb) std::swap(la, lb);
@@ -298,7 +345,7 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     } else {
         // Past the transform's reach: the short side, too, is cut into slices, each of which
         // multiplies the whole long side piece by piece.
-        const std::size_t slice = maxLength / 4;
+        const std::size_t slice = SliceLength(la, lb, maxLength);
         for (std::size_t start = 0; start < lb; start += slice) {
             const std::size_t len = lb - start < slice ? lb - start : slice;
             if (!pieces.Run(a, la, b + start, len, false, maxLog2, acc, start)) return false;
