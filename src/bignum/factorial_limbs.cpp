@@ -7,9 +7,12 @@
 #include "bignum/block_product.h"
 #include "bignum/compute_threads.h"
 #include "bignum/ntt_kernels.h"
+#include "bignum/ntt_multiply.h"
 #include "bignum/ntt_twiddles.h"
 #include "bignum/parallel_for.h"
 #include "bignum/product_accumulator.h"
+#include "bignum/scratch_arena.h"
+#include "bignum/unl_num_record.h"
 
 namespace bignum {
 
@@ -179,7 +182,60 @@ WorkStatus ComputeFactorialLimbs(std::uint32_t n, std::vector<Limb>& out,
     WorkStatus status = tree.Product(0, tree.Blocks(), 0, out);
     if (status == WorkStatus::kDone && StopRequested()) status = WorkStatus::kStopped;
     if (status != WorkStatus::kDone) out = std::vector<Limb>();
+    // The last products' working memory is of no use to what follows a factorial.
+    if (limbs >= double(kLeafBlocks * kFactorialBlockLength)) ThreadScratchArena().Release();
     return status;
+}
+
+std::uint64_t FactorialPeakBytes(std::uint32_t n) noexcept {
+    const FactorialTree tree(n, nullptr);
+    const auto limbs = static_cast<std::uint64_t>(tree.EstimatedLimbs(0, tree.Blocks())) + 2;
+    const std::uint64_t limbBytes = 4 * limbs;
+    const std::uint64_t textBytes = 9 * limbs;
+    const std::uint64_t threads = ComputeThreads();
+    // Every thread's own small change: stacks, allocator arenas, first arena blocks.
+    const std::uint64_t perThread = threads * (std::uint64_t{4} << 20);
+    if (limbs < 4 * kLeafBlocks * kFactorialBlockLength) return 4 * textBytes + perThread;
+
+    int log2 = CeilLog2(static_cast<std::size_t>(limbs));
+    if (log2 > kNttMaxLog2Length) log2 = kNttMaxLog2Length;
+    const std::uint64_t twiddles =
+        ((std::uint64_t{1} << log2) + kNttTwiddlePadding) * 4 * 2 * kNttPrimeCount;
+    const bool parallel = threads > 1;
+    const auto scratch = [&](std::uint64_t a, std::uint64_t b) -> std::uint64_t {
+        return NttScratchBytes(static_cast<std::size_t>(a), static_cast<std::size_t>(b), parallel);
+    };
+    // An arena may hold twice what one product needs while it grows (scratch_arena.h), and
+    // the allocator keeps freed blocks below its mapping threshold per thread.
+    const std::uint64_t top = 2 * scratch(limbs / 2 + 1, limbs / 2 + 1);
+    // Below kSideBySideLimbs the halves of a range run side by side: their products cover
+    // disjoint factors, so together they are no longer than the range's, and so are their
+    // working memories, each as in an arena of its own.
+    std::uint64_t sideBySide = 0;
+    std::uint64_t kept = 0;
+    if (parallel) {
+        const auto range = static_cast<std::uint64_t>(
+            double(limbs) < kSideBySideLimbs ? double(limbs) : kSideBySideLimbs);
+        const std::uint64_t child = scratch(range / 4 + 1, range / 4 + 1);
+        sideBySide = 4 * child + 2 * 4 * range;
+        // The C library keeps what a thread freed in blocks below its mapping threshold (32 MB
+        // with glibc) for that thread's next requests instead of giving it back: as much as
+        // the side-by-side work had at once, again.
+        kept = sideBySide;
+    }
+    // While computing: the results of the ranges done, the product being made, its operands.
+    const std::uint64_t computing =
+        twiddles + 3 * limbBytes + (top > sideBySide ? top : sideBySide) + kept;
+    // Then the limbs, the number's copy of them and its text.
+    const std::uint64_t writing = 2 * limbBytes + textBytes;
+    return (computing > writing ? computing : writing) + perThread;
+}
+
+bool FactorialFitsLimbCeiling(std::uint32_t n) noexcept {
+    const FactorialTree tree(n, nullptr);
+    // ln Gamma here is good to far better than one part in 10^9; the margin covers that and
+    // the limb the product may carry above its top.
+    return tree.EstimatedLimbs(0, tree.Blocks()) + 16 <= double(detail::kMaxLimbs);
 }
 
 }  // namespace bignum

@@ -48,7 +48,18 @@ struct FactorialProgress {
 
 // n! into `out` (as FactorialLimbs), counting progress when `progress` is given. Stops early
 // under a StopScope (compute_threads.h) whose token is asked to stop; `out` is then empty.
+// The blocks' products form a balanced tree of fixed shape whose halves and long products run
+// on the compute threads; the working memory of the calling thread is given back at the end.
 WorkStatus ComputeFactorialLimbs(std::uint32_t n, std::vector<Limb>& out,
                                  FactorialProgress* progress = nullptr) noexcept;
+
+// An upper bound of the bytes that ComputeFactorialLimbs(n) and then writing n! as decimal
+// text (through a UnlNum) allocate at their peak, with ComputeThreads() threads: the limbs,
+// the transforms' working memory on every thread, the twiddle tables, the number and its text.
+std::uint64_t FactorialPeakBytes(std::uint32_t n) noexcept;
+
+// Whether n! fits the limbs one UnlNum may hold (unl_num_record.h): false from a little
+// below 2.7 * 10^8 on. From ln Gamma with a margin, without computing anything.
+bool FactorialFitsLimbCeiling(std::uint32_t n) noexcept;
 
 }  // namespace bignum

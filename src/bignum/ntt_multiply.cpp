@@ -309,7 +309,7 @@ std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool square, bool pa
 std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
     if (la < lb) std::swap(la, lb);
     const std::size_t maxLength = std::size_t{1} << kNttMaxLog2Length;
-    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, la == lb, parallel);
+    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, false, parallel);
     // The slices run one after the other, so the longest of them sets the need.
     return RunScratchBytes(la, SliceLength(la, lb, maxLength), false, parallel);
 }
