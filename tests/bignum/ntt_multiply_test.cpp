@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -113,6 +114,49 @@ TEST_P(NttKernelSet, CutsOperandsAtTheTransformLengthLimit) {
             << "square " << la;
     }
     EXPECT_EQ(layouts.size(), 4u) << "some layout was not reached";
+}
+
+// At 2^17 points the radix-4 passes reach kStreamingQuarter (2^14 points a quarter), where
+// they read one twiddle row and make the other factors from it (the two-factor butterflies),
+// and the transform is long enough to be split over the compute threads. An operand that
+// fills more than half the points is loaded plainly and then passed; one that fills at most
+// half gets its top levels on the way in. Both kernel sets, one and several threads, against
+// the product's residues modulo two primes.
+TEST_P(NttKernelSet, StreamingPassesAndSplitTransformsGiveTheProduct) {
+    struct Case {
+        std::size_t la, lb;
+        int maxLog2;
+        bignum::NttLayout layout;
+    };
+    const Case cases[] = {
+        {100'000, 20'000, bignum::kNttMaxLog2Length, bignum::NttLayout::kWhole},
+        {65'536, 65'536, bignum::kNttMaxLog2Length, bignum::NttLayout::kWhole},
+        {300'000, 30'000, 17, bignum::NttLayout::kPieces},
+        {66'000, 65'100, bignum::kNttMaxLog2Length, bignum::NttLayout::kWrapped},
+        {70'000, 70'000, 17, bignum::NttLayout::kSlices},
+    };
+    std::mt19937_64 rng(17);
+    for (const Case& c : cases) {
+        ASSERT_EQ(bignum::NttLayoutFor(c.la, c.lb, false, c.maxLog2), c.layout) << c.la;
+        const Limbs a = limbtest::RandomLimbs(rng, c.la);
+        const Limbs b = limbtest::RandomLimbs(rng, c.lb);
+        const limbtest::Residues expected = limbtest::ModPrimesOfProduct(a, b);
+        Limbs first;
+        for (unsigned threads : limbtest::kThreadCounts) {
+            limbtest::ThreadCount count(threads);
+            const Limbs product = Multiply(a, b, c.maxLog2);
+            ASSERT_TRUE(std::all_of(product.begin(), product.end(),
+                                    [](Limb x) { return x < bignum::kLimbBase; }));
+            EXPECT_EQ(limbtest::ModPrimes(product), expected)
+                << c.la << "x" << c.lb << " on " << threads << " threads";
+            if (first.empty()) first = product;
+            EXPECT_EQ(product, first) << threads << " threads";
+        }
+        limbtest::ThreadCount count(4);
+        EXPECT_EQ(limbtest::ModPrimes(Multiply(a, a, c.maxLog2, true)),
+                  limbtest::ModPrimesOfProduct(a, a))
+            << "square of " << c.la;
+    }
 }
 
 std::uint32_t Residue(const Limbs& limbs, std::uint32_t p) {
