@@ -333,16 +333,35 @@ ZT_INLINE void DitQuad(__m256i& x0, __m256i& x1, __m256i& x2, __m256i& x3, std::
     }
 }
 
-template <bool kStreaming, bool kForward>
+// Eight reduced limbs from x[j], zeros at and beyond count.
+ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count, const Mod& m) {
+    if (j + 8 <= count) return ReduceLimbs(Load(x + j), m);
+    if (j >= count) return _mm256_setzero_si256();
+    const __m256i inside = _mm256_cmpgt_epi32(Broadcast(static_cast<std::uint32_t>(count - j)),
+                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return ReduceLimbs(_mm256_maskload_epi32(reinterpret_cast<const int*>(x + j), inside), m);
+}
+
+// One pass of levels 2q and q over the points j0 <= j < j1 of each quarter of a[0, 4q); with
+// kFromLimbs (forward only), the points are first loaded from the limbs x[0, count).
+template <bool kStreaming, bool kForward, bool kFromLimbs = false>
 void Radix4Pass(std::uint32_t* a, std::size_t q, std::size_t j0, std::size_t j1,
-                const Context& context) {
+                const Context& context, const Limb* x = nullptr, std::size_t count = 0) {
     const Context c = context;
     const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);  // w_4q^q
     for (std::size_t j = j0; j < j1; j += 8) {
-        __m256i x0 = Load(a + j);
-        __m256i x1 = Load(a + j + q);
-        __m256i x2 = Load(a + j + 2 * q);
-        __m256i x3 = Load(a + j + 3 * q);
+        __m256i x0, x1, x2, x3;
+        if (kFromLimbs) {
+            x0 = LoadLimbVector(x, j, count, c.m);
+            x1 = LoadLimbVector(x, j + q, count, c.m);
+            x2 = LoadLimbVector(x, j + 2 * q, count, c.m);
+            x3 = LoadLimbVector(x, j + 3 * q, count, c.m);
+        } else {
+            x0 = Load(a + j);
+            x1 = Load(a + j + q);
+            x2 = Load(a + j + 2 * q);
+            x3 = Load(a + j + 3 * q);
+        }
         if (kForward) {
             DifQuad<kStreaming>(x0, x1, x2, x3, j, q, i, c);
         } else {
@@ -597,15 +616,6 @@ bool LoadLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count
     return false;
 }
 
-// Eight reduced limbs from x[j], zeros at and beyond count.
-ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count, const Mod& m) {
-    if (j + 8 <= count) return ReduceLimbs(Load(x + j), m);
-    if (j >= count) return _mm256_setzero_si256();
-    const __m256i inside = _mm256_cmpgt_epi32(Broadcast(static_cast<std::uint32_t>(count - j)),
-                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    return ReduceLimbs(_mm256_maskload_epi32(reinterpret_cast<const int*>(x + j), inside), m);
-}
-
 // For count <= n / 2 and n >= kTwoLevelLoadFrom: the limbs into a[0, n) with the first two levels
 // done on the way. The upper half of the input is zero, so those levels need no loads of it, and
 // the whole array is written once instead of twice.
@@ -653,25 +663,11 @@ void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::siz
 // Any count <= n: the limbs into a[0, n) with the top two levels done, for the points
 // j0 <= j < j1 of each quarter.
 void LoadLimbsRadix4(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
-                     std::size_t j0, std::size_t j1, const Context& context) {
-    const Context c = context;
-    const std::size_t q = n / 4;
-    const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);
-    const bool streaming = q >= kStreamingQuarter;
-    for (std::size_t j = j0; j < j1; j += 8) {
-        __m256i x0 = LoadLimbVector(x, j, count, c.m);
-        __m256i x1 = LoadLimbVector(x, j + q, count, c.m);
-        __m256i x2 = LoadLimbVector(x, j + 2 * q, count, c.m);
-        __m256i x3 = LoadLimbVector(x, j + 3 * q, count, c.m);
-        if (streaming) {
-            DifQuad<true>(x0, x1, x2, x3, j, q, i, c);
-        } else {
-            DifQuad<false>(x0, x1, x2, x3, j, q, i, c);
-        }
-        Store(a + j, x0);
-        Store(a + j + q, x1);
-        Store(a + j + 2 * q, x2);
-        Store(a + j + 3 * q, x3);
+                     std::size_t j0, std::size_t j1, const Context& c) {
+    if (n / 4 >= kStreamingQuarter) {
+        Radix4Pass<true, true, true>(a, n / 4, j0, j1, c, x, count);
+    } else {
+        Radix4Pass<false, true, true>(a, n / 4, j0, j1, c, x, count);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -18,6 +19,7 @@
 #include "bignum/compute_threads.h"
 #include "bignum/product_accumulator.h"
 #include "bignum/scratch_arena.h"
+#include "bignum/unl_num_record.h"
 #include "limb_test_support.h"
 
 namespace {
@@ -210,6 +212,24 @@ TEST(FactorialLimbs, StopsWithNothingLeftBehind) {
         EXPECT_TRUE(limbs.empty());
         EXPECT_EQ(bignum::ThreadScratchArena().RetainedBytes(), 0u);
     }
+}
+
+// The ceiling lies where n! reaches the most limbs a number may hold: between 2.6 * 10^8
+// (about 2.08 * 10^9 digits) and 2.7 * 10^8 (about 2.16 * 10^9), and once past it, it stays.
+TEST(FactorialLimbs, CeilingFollowsTheMostLimbsANumberHolds) {
+    EXPECT_TRUE(bignum::FactorialFitsLimbCeiling(0));
+    EXPECT_TRUE(bignum::FactorialFitsLimbCeiling(100'000'000));
+    EXPECT_TRUE(bignum::FactorialFitsLimbCeiling(260'000'000));
+    EXPECT_FALSE(bignum::FactorialFitsLimbCeiling(270'000'000));
+    EXPECT_FALSE(bignum::FactorialFitsLimbCeiling(4'294'967'295u));
+    std::uint32_t low = 260'000'000, high = 270'000'000;
+    while (high - low > 1) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        (bignum::FactorialFitsLimbCeiling(mid) ? low : high) = mid;
+    }
+    // Digits of n! from log10 Gamma at the switch: within a few limbs of the ceiling.
+    const double digits = std::lgamma(double(high) + 1) / std::log(10.0);
+    EXPECT_NEAR(digits / 9, double(bignum::detail::kMaxLimbs), 32.0);
 }
 
 }  // namespace
