@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<unsigned> chosenThreads{0};
 thread_local const std::stop_token* currentToken = nullptr;
+thread_local bool oneThreadProducts = false;
 
 unsigned DefaultThreads() noexcept {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -24,6 +25,18 @@ unsigned ComputeThreads() noexcept {
 
 void SetComputeThreads(unsigned count) noexcept {
     chosenThreads.store(count, std::memory_order_relaxed);
+}
+
+OneThreadProducts::OneThreadProducts() noexcept : previous_(oneThreadProducts) {
+    oneThreadProducts = true;
+}
+
+OneThreadProducts::~OneThreadProducts() {
+    oneThreadProducts = previous_;
+}
+
+bool ProductsMaySplit() noexcept {
+    return !oneThreadProducts && ComputeThreads() > 1;
 }
 
 StopScope::StopScope(std::stop_token token) noexcept

@@ -14,6 +14,23 @@ unsigned ComputeThreads() noexcept;
 // For tests and benchmarks; 0 puts the default back.
 void SetComputeThreads(unsigned count) noexcept;
 
+// While a OneThreadProducts lives on a thread, the products started there run on that thread
+// alone: for work that already runs many products side by side, where splitting each of
+// them as well would only crowd the shared cache.
+class OneThreadProducts {
+  public:
+    OneThreadProducts() noexcept;
+    ~OneThreadProducts();
+    OneThreadProducts(const OneThreadProducts&) = delete;
+    OneThreadProducts& operator=(const OneThreadProducts&) = delete;
+
+  private:
+    bool previous_;
+};
+
+// Whether a product started on the calling thread may use other threads.
+bool ProductsMaySplit() noexcept;
+
 // While a StopScope lives on a thread, the long operations started there (and the tasks they
 // hand to other threads) look at its token between passes and merges. Once a stop is
 // requested they give their working memory back and report that they stopped (false, or

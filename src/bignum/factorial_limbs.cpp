@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "bignum/block_product.h"
@@ -82,6 +83,10 @@ class FactorialTree {
         } catch (const std::bad_alloc&) {
             return WorkStatus::kOutOfMemory;
         }
+        // Deep in the tree enough ranges run side by side to keep every thread busy: their
+        // products stay on one thread each.
+        std::optional<OneThreadProducts> oneThread;
+        if (depth >= oneThreadFrom_) oneThread.emplace();
         if (!MultiplyLimbs(halves[0].data(), halves[0].size(), halves[1].data(), halves[1].size(),
                            out.data())) {
             out = std::vector<Limb>();
@@ -135,6 +140,14 @@ class FactorialTree {
             progress_->fullBlocks.fetch_add(blocks, std::memory_order_release);
     }
 
+    // The depth from which the tree has at least twice as many ranges as threads.
+    static int OneThreadDepth() {
+        int depth = 0;
+        while ((std::uint64_t{1} << depth) < 2 * std::uint64_t{ComputeThreads()})
+            ++depth;
+        return depth;
+    }
+
     static int DepthOf(std::uint64_t blocks) {
         int depth = 0;
         while (blocks > kLeafBlocks) {
@@ -148,6 +161,7 @@ class FactorialTree {
     std::uint64_t blocks_;
     FactorialProgress* progress_;
     int depth_;
+    int oneThreadFrom_;
 };
 
 }  // namespace

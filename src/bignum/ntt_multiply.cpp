@@ -115,7 +115,7 @@ class PieceMultiplier {
         NttTwiddleLease lease;
         if (!lease.Cover(n > m ? n : m)) return false;
         ScratchArena::Scope scope(arena_);
-        parallel_ = n >= kParallelFromLength && ComputeThreads() > 1;
+        parallel_ = n >= kParallelFromLength && ProductsMaySplit();
         std::uint32_t* residues[kNttPrimeCount];
         for (auto& r : residues) {
             r = arena_.Allocate<std::uint32_t>(n + m);

@@ -31,7 +31,7 @@ void ForQuarters(std::size_t n, const Body& body) {
 }
 
 bool Splits(const NttKernels& k, std::size_t n) {
-    return k.split.forwardPass != nullptr && n >= kSplitFromLength && ComputeThreads() > 1;
+    return k.split.forwardPass != nullptr && n >= kSplitFromLength && ProductsMaySplit();
 }
 
 // step(j0, j1) over the points [0, quarter) in parts side by side.
