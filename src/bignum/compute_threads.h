@@ -2,7 +2,9 @@
 // How many threads long arithmetic may use, and how it is asked to stop.
 //
 // Results never depend on the thread count: every split of a product is fixed by the
-// operands' lengths alone, and the threads only decide who computes which part.
+// operands' lengths alone, and the threads only decide who computes which part. The threads
+// themselves are a pool shared by every caller (thread_pool.cpp), used through ParallelFor
+// (parallel_for.h); two callers on two threads may use it at the same time.
 
 #include <stop_token>
 

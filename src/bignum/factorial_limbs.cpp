@@ -191,10 +191,13 @@ WorkStatus ComputeFactorialLimbs(std::uint32_t n, std::vector<Limb>& out,
     if (limbs >= double(kNttMinLength)) {
         int log2 = CeilLog2(static_cast<std::size_t>(limbs) + 1);
         if (log2 > kNttMaxLog2Length) log2 = kNttMaxLog2Length;
-        if (!twiddles.Cover(std::size_t{1} << log2)) return WorkStatus::kOutOfMemory;
+        if (!twiddles.Cover(std::size_t{1} << log2))
+            return StopRequested() ? WorkStatus::kStopped : WorkStatus::kOutOfMemory;
     }
     WorkStatus status = tree.Product(0, tree.Blocks(), 0, out);
-    if (status == WorkStatus::kDone && StopRequested()) status = WorkStatus::kStopped;
+    // Whatever failed once a stop was requested failed for the stop (a product cut short
+    // reports false like one that ran out of memory).
+    if (StopRequested()) status = WorkStatus::kStopped;
     if (status != WorkStatus::kDone) out = std::vector<Limb>();
     // The last products' working memory is of no use to what follows a factorial.
     if (limbs >= double(kLeafBlocks * kFactorialBlockLength)) ThreadScratchArena().Release();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "bignum/compute_threads.h"
 #include "bignum/ntt_prime.h"
 #include "bignum/ntt_residue_arith.h"
 #include "bignum/parallel_for.h"
@@ -108,6 +109,8 @@ std::shared_ptr<Tables> Grow(const Tables* old, std::size_t n) {
             t->w[k][i] = t->shoup[k][i] = 0;
     }
     FillLevels(*t, kept == 0 ? 1 : kept);
+    // A stop skips parts of the levels: tables with holes must never be shared.
+    if (StopRequested()) return nullptr;
     return t;
 }
 

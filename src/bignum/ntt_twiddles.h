@@ -29,7 +29,8 @@ inline constexpr std::size_t kNttTwiddlePadding = 8;
 class NttTwiddleLease {
   public:
     // Makes the tables cover transforms of length n (a power of two, at most
-    // 2^kNttMaxLog2Length) for all three primes and holds them. False when memory ran out.
+    // 2^kNttMaxLog2Length) for all three primes and holds them. False when memory ran out or
+    // a stop was requested while they were being made.
     bool Cover(std::size_t n) noexcept;
 
     // Valid after Cover, for as long as the lease lives.
