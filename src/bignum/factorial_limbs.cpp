@@ -54,8 +54,10 @@ class FactorialTree {
 
     std::uint64_t Blocks() const { return blocks_; }
 
-    // out = the product of blocks [lo, hi) at depth `depth` of the tree.
-    WorkStatus Product(std::uint64_t lo, std::uint64_t hi, int depth, std::vector<Limb>& out) {
+    // out = the product of blocks [lo, hi) at depth `depth` of the tree, one of `width`
+    // ranges computed side by side.
+    WorkStatus Product(std::uint64_t lo, std::uint64_t hi, int depth, std::vector<Limb>& out,
+                       std::uint64_t width = 1) {
         if (StopRequested()) return WorkStatus::kStopped;
         if (hi - lo <= kLeafBlocks) {
             const WorkStatus status = Leaf(lo, hi, out);
@@ -65,11 +67,13 @@ class FactorialTree {
         const std::uint64_t mid = lo + (hi - lo) / 2;
         std::vector<Limb> halves[2];
         WorkStatus status[2] = {WorkStatus::kDone, WorkStatus::kDone};
+        const bool sideBySide = EstimatedLimbs(lo, hi) <= kSideBySideLimbs;
+        const std::uint64_t halfWidth = sideBySide ? 2 * width : width;
         const auto half = [&](std::size_t i) {
-            status[i] = i == 0 ? Product(lo, mid, depth + 1, halves[0])
-                               : Product(mid, hi, depth + 1, halves[1]);
+            status[i] = i == 0 ? Product(lo, mid, depth + 1, halves[0], halfWidth)
+                               : Product(mid, hi, depth + 1, halves[1], halfWidth);
         };
-        if (EstimatedLimbs(lo, hi) <= kSideBySideLimbs) {
+        if (sideBySide) {
             ParallelFor(2, half);
         } else {
             half(0);
@@ -83,10 +87,10 @@ class FactorialTree {
         } catch (const std::bad_alloc&) {
             return WorkStatus::kOutOfMemory;
         }
-        // Deep in the tree enough ranges run side by side to keep every thread busy: their
-        // products stay on one thread each.
+        // Where enough ranges run side by side to keep every thread busy, their products stay
+        // on one thread each.
         std::optional<OneThreadProducts> oneThread;
-        if (depth >= oneThreadFrom_) oneThread.emplace();
+        if (width >= 2 * std::uint64_t{ComputeThreads()}) oneThread.emplace();
         if (!MultiplyLimbs(halves[0].data(), halves[0].size(), halves[1].data(), halves[1].size(),
                            out.data())) {
             out = std::vector<Limb>();
@@ -140,14 +144,6 @@ class FactorialTree {
             progress_->fullBlocks.fetch_add(blocks, std::memory_order_release);
     }
 
-    // The depth from which the tree has at least twice as many ranges as threads.
-    static int OneThreadDepth() {
-        int depth = 0;
-        while ((std::uint64_t{1} << depth) < 2 * std::uint64_t{ComputeThreads()})
-            ++depth;
-        return depth;
-    }
-
     static int DepthOf(std::uint64_t blocks) {
         int depth = 0;
         while (blocks > kLeafBlocks) {
@@ -161,7 +157,6 @@ class FactorialTree {
     std::uint64_t blocks_;
     FactorialProgress* progress_;
     int depth_;
-    int oneThreadFrom_;
 };
 
 }  // namespace
