@@ -111,7 +111,8 @@ class UnlNum {
 
     // For the factorial engine's fast paths: a non-negative integer from limbs, least
     // significant first. Top zero limbs are dropped and the limbs copied into the number's
-    // own storage; a limb of kLimbBase or more gives a number without record.
+    // own storage; a limb of kLimbBase or more, or a stop requested meanwhile (StopScope,
+    // compute_threads.h), gives a number without record.
     static UnlNum FromIntegerLimbs(std::vector<Limb> limbs) noexcept;
     // Integer limbs least significant first; fraction limbs most significant first.
     // Empty without record.
