@@ -11,9 +11,13 @@ std::atomic<unsigned> chosenThreads{0};
 thread_local const std::stop_token* currentToken = nullptr;
 thread_local bool oneThreadProducts = false;
 
+// Asked once: the C library may read a system file for it, and the count is asked for often.
 unsigned DefaultThreads() noexcept {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? cores - 1 : 1;
+    static const unsigned threads = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores > 1 ? cores - 1 : 1;
+    }();
+    return threads;
 }
 
 }  // namespace

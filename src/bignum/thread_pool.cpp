@@ -153,7 +153,13 @@ class Pool {
         lock.unlock();
         bool changed = false;
         for (int i = 0; i < kSpins && !changed; ++i) {
-            ZT_SPIN_PAUSE();
+            // Now and then the core is offered to other threads: when the machine has more
+            // of them than cores, the one being waited for may be among them.
+            if (i % 128 == 127) {
+                std::this_thread::yield();
+            } else {
+                ZT_SPIN_PAUSE();
+            }
             changed = offers_.load(std::memory_order_acquire) != seen || done();
         }
         lock.lock();
