@@ -17,7 +17,7 @@ constexpr std::size_t kPassPartLength = std::size_t{1} << 12;
 // after the other (each with its passes in parts), so that the blocks being worked on at any
 // time fit the shared cache instead of streaming the whole transform from memory at every
 // pass, which would leave the threads waiting on memory.
-constexpr std::size_t kSideBySideBlockLength = std::size_t{1} << 18;
+constexpr std::size_t kSideBySideBlockLength = std::size_t{1} << 20;
 
 // body(i) for the four quarters of a block of n points, side by side or in turn.
 template <typename Body>
