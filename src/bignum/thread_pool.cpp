@@ -1,9 +1,10 @@
 // The compute threads behind RunParallel (parallel_for.h).
 //
 // A job is one call of RunParallel: its items are claimed one by one through an atomic
-// counter, by its owner and by any thread that attaches to it. Idle workers attach to the
-// newest job that still has items (so nested work, which is offered last, is done first and
-// memory stays that of a depth-first walk). An owner that has claimed all it could waits
+// counter, by its owner and by any thread that attaches to it. An owner goes through its own
+// items depth first; idle workers attach to the oldest job that still has items, which holds
+// the largest pieces of work (in a tree of jobs, the ones nearest its root), so that a theft
+// is rare and worth its while. An owner that has claimed all it could waits
 // until the threads attached to its job are done, and meanwhile attaches to jobs nested below
 // its own (same root, deeper): work that its own wait depends on, or independent work that
 // cannot depend on the frames above it. A worker holds no working memory between jobs.
