@@ -155,6 +155,20 @@ TEST(FactorialLimbs, AgreesWithGmpForLargerNAtEveryThreadCount) {
     EXPECT_EQ(limbtest::ToDecimal(bignum::FactorialLimbs(3838)).size(), 12092u);
 }
 
+// Two factorials on two threads at once share the compute threads and the twiddle tables
+// (which the larger one grows while the other reads them): both come out exact.
+TEST(FactorialLimbs, TwoAtOnceAreBothExact) {
+    limbtest::ThreadCount count(4);
+    const std::uint32_t ns[2] = {40'000, 120'000};
+    bignum::ReleaseMultiplyScratch();
+    Limbs results[2];
+    std::thread other([&] { results[1] = bignum::FactorialLimbs(ns[1]); });
+    results[0] = bignum::FactorialLimbs(ns[0]);
+    other.join();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(limbtest::ToDecimal(results[i]), GmpFactorial(ns[i])) << ns[i] << "!";
+}
+
 // The count of full blocks (which drives the program's bar) only grows and reaches n / 25
 // exactly with the product.
 TEST(FactorialLimbs, ProgressCountsEveryFullBlockExactlyOnce) {
