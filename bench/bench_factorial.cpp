@@ -1,151 +1,139 @@
-// n! to decimal text: ours (blocks, balanced accumulator, limbs written as text) against
-// mpz_fac_ui + mpz_get_str. Also the longest stretch of the engine's loop without a chance
-// to process events, and the peak memory of the process.
+// n! to decimal text: ours (ComputeFactorialLimbs, the number, its text, on every compute
+// thread) against mpz_fac_ui + mpz_get_str in the same process; ours on one thread against
+// the same GMP run; the speed-up of all threads over one; and the peak memory of the process
+// against the estimate the program refuses huge factorials by.
 //
-// Peak memory is the process's, so read it from a run of one case alone:
-//   bench_factorial --benchmark_filter=fact_1e7/ours
+// Peak memory belongs to the process, so each memory case runs in a process of its own:
+//   bench_factorial --benchmark_filter=fact_memory_1e7
+// (scripts/bench does that). fact_1e8 runs only with ZT_BENCH_HUGE=1 (scripts/bench --huge).
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bignum/block_product.h"
+#include "bignum/compute_threads.h"
 #include "bignum/factorial_limbs.h"
+#include "bignum/limb_multiply.h"
 #include "bignum/product_accumulator.h"
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#endif
+#include "bignum/unl_num.h"
 
 namespace {
 
 using bignum::Limb;
+using Clock = std::chrono::steady_clock;
 
-// Nine digits per limb from a table of digit pairs, the top limb without leading zeros.
-// (UnlNum has the real conversion; this stands in for it here.)
-void LimbsToText(const std::vector<Limb>& limbs, std::string& text) {
-    static const char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char top[10];
-    int topDigits = 0;
-    for (Limb x = limbs.back(); x != 0 || topDigits == 0; x /= 10)
-        top[topDigits++] = char('0' + x % 10);
-    text.resize(topDigits + 9 * (limbs.size() - 1));
-    char* p = text.data();
-    while (topDigits > 0)
-        *p++ = top[--topDigits];
-    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
-        Limb x = limbs[i];
-        for (int k = 7; k >= 1; k -= 2) {
-            std::memcpy(p + k, kPairs + 2 * (x % 100), 2);
-            x /= 100;
-        }
-        p[0] = char('0' + x);
-        p += 9;
+// Resident and peak resident bytes of this process (Linux; 0 elsewhere).
+std::uint64_t StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) << 10;
     }
-}
-
-double PeakMegabytes() {
-#if defined(__unix__) || defined(__APPLE__)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-#else
     return 0;
-#endif
 }
 
-// The last texts of each side, compared once both have run.
+// n! as our text: the program's own path from limbs to text.
+std::string OurFactorialText(std::uint32_t n) {
+    std::vector<Limb> limbs;
+    if (bignum::ComputeFactorialLimbs(n, limbs) != bignum::WorkStatus::kDone) return {};
+    const bignum::UnlNum number = bignum::UnlNum::FromIntegerLimbs(std::move(limbs));
+    return number.ToText();
+}
+
+std::string GmpFactorialText(std::uint32_t n) {
+    mpz_t f;
+    mpz_init(f);
+    mpz_fac_ui(f, n);
+    std::string text(mpz_sizeinbase(f, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, f);
+    mpz_clear(f);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// Seconds per run of each side, kept for the pairs that compare runs made before them.
+struct Times {
+    double allThreads = 0;
+    double oneThread = 0;
+    double gmp = 0;
+};
+Times& TimesOf(std::uint32_t n) {
+    static Times times[3];
+    return times[n == 1'000'000 ? 0 : n == 10'000'000 ? 1 : 2];
+}
 std::string& OurText(std::uint32_t n) {
     static std::string texts[3];
-    return texts[n == 100'000 ? 0 : n == 1'000'000 ? 1 : 2];
+    return texts[n == 1'000'000 ? 0 : n == 10'000'000 ? 1 : 2];
 }
 
-void Ours(benchmark::State& state, std::uint32_t n) {
+void Ours(benchmark::State& state, std::uint32_t n, unsigned threads) {
+    bignum::SetComputeThreads(threads);
     std::string& text = OurText(n);
+    double seconds = 0;
     for (auto _ : state) {
-        const std::vector<Limb> limbs = bignum::FactorialLimbs(n);
-        if (limbs.empty()) {
+        const auto start = Clock::now();
+        text = OurFactorialText(n);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (text.empty()) {
             state.SkipWithError("out of memory");
             break;
         }
-        LimbsToText(limbs, text);
         benchmark::DoNotOptimize(text.data());
     }
+    bignum::SetComputeThreads(0);
+    bignum::ReleaseMultiplyScratch();
+    const double perRun = seconds / double(state.iterations());
+    (threads == 1 ? TimesOf(n).oneThread : TimesOf(n).allThreads) = perRun;
     state.counters["digits"] = double(text.size());
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["threads"] = threads == 0 ? bignum::ComputeThreads() : threads;
 }
 
 void Gmp(benchmark::State& state, std::uint32_t n) {
-    mpz_t f;
-    mpz_init(f);
+    double seconds = 0;
     std::string text;
     for (auto _ : state) {
-        mpz_fac_ui(f, n);
-        text.resize(mpz_sizeinbase(f, 10) + 2);
-        mpz_get_str(text.data(), 10, f);
+        const auto start = Clock::now();
+        text = GmpFactorialText(n);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
         benchmark::DoNotOptimize(text.data());
     }
-    mpz_clear(f);
-    text.resize(std::strlen(text.c_str()));
+    TimesOf(n).gmp = seconds / double(state.iterations());
     const std::string& ours = OurText(n);
     if (!ours.empty() && ours != text) state.SkipWithError("the two sides wrote different texts");
 }
 
-BENCHMARK_CAPTURE(Ours, 1e5, 100'000)->Name("fact_1e5/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Gmp, 1e5, 100'000)->Name("fact_1e5/gmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, 1e6, 1'000'000)->Name("fact_1e6/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Gmp, 1e6, 1'000'000)->Name("fact_1e6/gmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, 1e7, 10'000'000)
-    ->Name("fact_1e7/ours")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(Gmp, 1e7, 10'000'000)
-    ->Name("fact_1e7/gmp")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-
-// The engine's loop: one block of 25 factors per step, events processed between steps. The
-// longest step (a block and the merges it sets off) and Finish are the stretches without
-// event processing.
-void Steps(benchmark::State& state) {
-    const auto n = static_cast<std::uint32_t>(state.range(0));
-    using Clock = std::chrono::steady_clock;
-    double longestStep = 0;
-    double finish = 0;
-    for (auto _ : state) {
-        bignum::ProductAccumulator product;
-        std::vector<Limb> block;
-        for (std::uint64_t first = 1; first <= n; first += bignum::kFactorialBlockLength) {
-            const auto last = std::min<std::uint64_t>(first + bignum::kFactorialBlockLength - 1, n);
-            const auto start = Clock::now();
-            bignum::BlockProduct(std::uint32_t(first), std::uint32_t(last), block);
-            product.Push(std::move(block));
-            longestStep =
-                std::max(longestStep, std::chrono::duration<double>(Clock::now() - start).count());
-        }
-        std::vector<Limb> result;
-        const auto start = Clock::now();
-        product.Finish(result);
-        finish = std::chrono::duration<double>(Clock::now() - start).count();
-        benchmark::DoNotOptimize(result.data());
-    }
-    state.counters["longest_step_s"] = longestStep;
-    state.counters["finish_s"] = finish;
+// A side whose time was measured by an earlier case (the same GMP run, or our own runs):
+// reported as that time, so that the pair prints its ratio without running GMP twice.
+void Recorded(benchmark::State& state, const double* seconds) {
+    if (*seconds <= 0) state.SkipWithError("run the case it compares first (no filter)");
+    for (auto _ : state)
+        state.SetIterationTime(*seconds);
 }
 
-BENCHMARK(Steps)->Name("fact_steps")->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+void Memory(benchmark::State& state, std::uint32_t n) {
+    const std::uint64_t before = StatusBytes("VmRSS:");
+    std::size_t digits = 0;
+    for (auto _ : state)
+        digits = OurFactorialText(n).size();
+    const double peak = double(StatusBytes("VmHWM:") - before);
+    const double estimate = double(bignum::FactorialPeakBytes(n));
+    state.counters["digits"] = double(digits);
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["estimate_MB"] = estimate / 1e6;
+    state.counters["estimate_over_peak"] = estimate / peak;
+    state.counters["threads"] = bignum::ComputeThreads();
+}
 
-// The largest single product at n = 10^7: Finish's last, the product of the first 2^18
-// blocks (1 ... 6553600) by that of the rest.
+// The largest single product at n = 10^7: the product of the factors up to 6553600 by that
+// of the rest, on every thread.
 void LastProduct(benchmark::State& state) {
     const std::vector<Limb> low = bignum::FactorialLimbs(6'553'600);
     bignum::ProductAccumulator rest;
@@ -165,6 +153,37 @@ void LastProduct(benchmark::State& state) {
     state.counters["limbs_b"] = double(high.size());
 }
 
-BENCHMARK(LastProduct)->Name("fact_1e7_last_product")->Unit(benchmark::kMillisecond);
+const bool registered = [] {
+    using benchmark::RegisterBenchmark;
+    const auto ms = benchmark::kMillisecond;
+    RegisterBenchmark("fact_1e6/ours", Ours, 1'000'000u, 0u)->Unit(ms);
+    RegisterBenchmark("fact_1e6/gmp", Gmp, 1'000'000u)->Unit(ms)->Iterations(2);
+    RegisterBenchmark("fact_1e7/ours", Ours, 10'000'000u, 0u)->Unit(ms)->Iterations(3);
+    RegisterBenchmark("fact_1e7/gmp", Gmp, 10'000'000u)->Unit(ms)->Iterations(1);
+    RegisterBenchmark("fact_1e7_1thread/ours", Ours, 10'000'000u, 1u)->Unit(ms)->Iterations(1);
+    RegisterBenchmark("fact_1e7_1thread/gmp", Recorded, &TimesOf(10'000'000).gmp)
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(1);
+    // speedup_1e7: one thread's time over all threads' time, the thread count in the name.
+    RegisterBenchmark("speedup_1e7/ours", Recorded, &TimesOf(10'000'000).oneThread)
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(1);
+    const std::string threads = "speedup_1e7/threads" + std::to_string(bignum::ComputeThreads());
+    RegisterBenchmark(threads.c_str(), Recorded, &TimesOf(10'000'000).allThreads)
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(1);
+    RegisterBenchmark("fact_1e7_last_product", LastProduct)->Unit(ms);
+    RegisterBenchmark("fact_memory_1e6", Memory, 1'000'000u)->Unit(ms)->Iterations(1);
+    RegisterBenchmark("fact_memory_1e7", Memory, 10'000'000u)->Unit(ms)->Iterations(1);
+    const char* huge = std::getenv("ZT_BENCH_HUGE");
+    if (huge != nullptr && *huge == '1')
+        RegisterBenchmark("fact_1e8", Memory, 100'000'000u)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    return true;
+}();
 
 }  // namespace

@@ -9,10 +9,15 @@ namespace {
 
 std::atomic<unsigned> chosenThreads{0};
 thread_local const std::stop_token* currentToken = nullptr;
+thread_local bool oneThreadProducts = false;
 
+// Asked once: the C library may read a system file for it, and the count is asked for often.
 unsigned DefaultThreads() noexcept {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? cores - 1 : 1;
+    static const unsigned threads = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores > 1 ? cores - 1 : 1;
+    }();
+    return threads;
 }
 
 }  // namespace
@@ -24,6 +29,18 @@ unsigned ComputeThreads() noexcept {
 
 void SetComputeThreads(unsigned count) noexcept {
     chosenThreads.store(count, std::memory_order_relaxed);
+}
+
+OneThreadProducts::OneThreadProducts() noexcept : previous_(oneThreadProducts) {
+    oneThreadProducts = true;
+}
+
+OneThreadProducts::~OneThreadProducts() {
+    oneThreadProducts = previous_;
+}
+
+bool ProductsMaySplit() noexcept {
+    return !oneThreadProducts && ComputeThreads() > 1;
 }
 
 StopScope::StopScope(std::stop_token token) noexcept

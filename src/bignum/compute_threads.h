@@ -2,7 +2,9 @@
 // How many threads long arithmetic may use, and how it is asked to stop.
 //
 // Results never depend on the thread count: every split of a product is fixed by the
-// operands' lengths alone, and the threads only decide who computes which part.
+// operands' lengths alone, and the threads only decide who computes which part. The threads
+// themselves are a pool shared by every caller (thread_pool.cpp), used through ParallelFor
+// (parallel_for.h); two callers on two threads may use it at the same time.
 
 #include <stop_token>
 
@@ -13,6 +15,23 @@ namespace bignum {
 unsigned ComputeThreads() noexcept;
 // For tests and benchmarks; 0 puts the default back.
 void SetComputeThreads(unsigned count) noexcept;
+
+// While a OneThreadProducts lives on a thread, the products started there run on that thread
+// alone: for work that already runs many products side by side, where splitting each of
+// them as well would only crowd the shared cache.
+class OneThreadProducts {
+  public:
+    OneThreadProducts() noexcept;
+    ~OneThreadProducts();
+    OneThreadProducts(const OneThreadProducts&) = delete;
+    OneThreadProducts& operator=(const OneThreadProducts&) = delete;
+
+  private:
+    bool previous_;
+};
+
+// Whether a product started on the calling thread may use other threads.
+bool ProductsMaySplit() noexcept;
 
 // While a StopScope lives on a thread, the long operations started there (and the tasks they
 // hand to other threads) look at its token between passes and merges. Once a stop is

@@ -3,7 +3,9 @@
 #include <new>
 #include <string>
 
+#include "bignum/compute_threads.h"
 #include "bignum/limb_storage.h"
+#include "bignum/parallel_for.h"
 #include "bignum/unl_num.h"
 #include "bignum/unl_num_record.h"
 
@@ -20,6 +22,10 @@ constexpr std::array<char, 200> MakeDigitPairs() {
 }
 
 constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+// Numbers of at least this many limbs (and so of 9 MB of text) are written in parts of that
+// many on the compute threads.
+constexpr std::size_t kTextPartLimbs = std::size_t{1} << 20;
 
 void WritePair(char* out, std::uint32_t pair) {
     std::memcpy(out, &kDigitPairs[2 * pair], 2);
@@ -55,10 +61,26 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     const int topDigits = detail::DigitCount(intLimbs[intCount - 1]);
     std::memcpy(next, top + 9 - topDigits, static_cast<std::size_t>(topDigits));
     next += topDigits;
-    for (std::int32_t k = intCount - 1; k-- > 0;) {
-        WriteNineDigits(next, intLimbs[k]);
-        next += 9;
+    // The other limbs, nine digits each, top first; a long number in parts side by side.
+    const auto below = static_cast<std::size_t>(intCount - 1);
+    const auto writeLimbs = [&](std::size_t from, std::size_t to) {
+        // Limbs below the top one from index `from` (counted from the top) up to `to`.
+        for (std::size_t i = from; i < to; ++i)
+            WriteNineDigits(next + 9 * i, intLimbs[below - 1 - i]);
+    };
+    std::size_t parts = below / kTextPartLimbs;
+    const std::size_t most = 2 * std::size_t{ComputeThreads()};
+    if (parts > most) parts = most;
+    if (parts <= 1) {
+        writeLimbs(0, below);
+    } else {
+        ParallelFor(parts, [&](std::size_t part) {
+            const Span span = PartOf(below, parts, part, 1);
+            writeLimbs(span.begin, span.end);
+        });
+        if (StopRequested()) return 0;
     }
+    next += 9 * below;
 
     const std::int32_t fracCount = record_->fracLimbCount;
     if (fracCount == 0) return static_cast<std::size_t>(next - out.data());
@@ -80,11 +102,19 @@ std::string UnlNum::ToText() const noexcept {
     const std::size_t length = TextLength();
     if (length == 0 || !detail::AllocationPermitted()) return text;
     try {
-        text.resize(length);
+        // Filled in steps, since filling a text of hundreds of MB takes a while: a stop
+        // requested meanwhile is seen between them.
+        constexpr std::size_t kStep = std::size_t{64} << 20;
+        text.reserve(length);
+        while (text.size() < length) {
+            if (StopRequested()) return std::string();
+            text.resize(length - text.size() > kStep ? text.size() + kStep : length);
+        }
     } catch (const std::bad_alloc&) {
         return std::string();
     }
     text.resize(WriteText(text));
+    if (text.empty()) text.shrink_to_fit();  // stopped: the memory goes back at once
     return text;
 }
 

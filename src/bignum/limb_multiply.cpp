@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bignum/basecase_multiply.h"
+#include "bignum/compute_threads.h"
 #include "bignum/karatsuba_multiply.h"
 #include "bignum/limb_multiply.h"
 #include "bignum/multiply_thresholds.h"
@@ -18,6 +19,7 @@ bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
         std::swap(a, b);
         std::swap(la, lb);
     }
+    if (StopRequested()) return false;
     const NttKernels& kernels = BestNttKernels();
     if (lb < kernels.basecaseBelow ||
         (lb < kBasecaseVectorLength && la <= kernels.basecaseArea / lb)) {

@@ -12,13 +12,15 @@ using Limb = std::uint32_t;
 inline constexpr Limb kLimbBase = 1'000'000'000u;
 
 // out receives exactly la + lb limbs (the top one may be 0). la, lb >= 1; out must not
-// overlap a or b. Returns false when working memory could not be had (out is then
-// unspecified); never throws.
+// overlap a or b. Returns false when working memory could not be had or a stop was requested
+// (StopScope, compute_threads.h; out is then unspecified); never throws. Long products run on
+// the compute threads.
 bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out);
 
-// Frees the working memory and transform tables that MultiplyLimbs keeps between calls on
-// this thread (they can reach a few hundred MB after products of 10^7 limbs). The next large
-// product takes them afresh.
+// Frees the working memory that MultiplyLimbs keeps between calls on this thread and lets go
+// of the shared transform tables (together they can reach several hundred MB after products
+// of 10^7 limbs); the compute threads keep none between jobs. The next large product takes
+// them afresh.
 void ReleaseMultiplyScratch() noexcept;
 
 // The reference product, O(la * lb). Fast paths are tested against it.

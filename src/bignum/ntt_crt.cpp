@@ -4,35 +4,20 @@
 
 namespace bignum {
 
-namespace {
-
-// x c mod p for x < 2^32, c < p with its Shoup quotient.
-std::uint32_t ShoupMulMod(std::uint32_t x, std::uint32_t c, std::uint32_t shoup, std::uint32_t p) {
-    const auto q = static_cast<std::uint32_t>((std::uint64_t{x} * shoup) >> 32);
-    const std::uint32_t r = x * c - q * p;
-    return r >= p ? r - p : r;
-}
-
-// x mod p for x below 4p.
-std::uint32_t BelowP(std::uint32_t x, std::uint32_t p) {
-    if (x >= 2 * p) x -= 2 * p;
-    return x >= p ? x - p : x;
-}
-
-}  // namespace
-
 void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2,
                             std::size_t count) {
     using crt::kQ0;
     using crt::kQ1;
     using crt::kQ2;
+    using residue::BelowP;
+    using residue::ShoupMul;
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t a0 = BelowP(r0[k], kQ0.p);
-        const std::uint32_t v1 = ShoupMulMod(BelowP(r1[k], kQ1.p) + crt::kOffset1 - a0,
-                                             crt::kInvP0ModP1, crt::kInvP0ModP1Shoup, kQ1.p);
-        const std::uint32_t x = ShoupMulMod(BelowP(r2[k], kQ2.p) + crt::kOffset2 - a0,
-                                            crt::kInvP0P1ModP2, crt::kInvP0P1ModP2Shoup, kQ2.p);
-        const std::uint32_t y = ShoupMulMod(v1, crt::kInvP1ModP2, crt::kInvP1ModP2Shoup, kQ2.p);
+        const std::uint32_t v1 = ShoupMul(BelowP(r1[k], kQ1.p) + crt::kOffset1 - a0,
+                                          crt::kInvP0ModP1, crt::kInvP0ModP1Shoup, kQ1.p);
+        const std::uint32_t x = ShoupMul(BelowP(r2[k], kQ2.p) + crt::kOffset2 - a0,
+                                         crt::kInvP0P1ModP2, crt::kInvP0P1ModP2Shoup, kQ2.p);
+        const std::uint32_t y = ShoupMul(v1, crt::kInvP1ModP2, crt::kInvP1ModP2Shoup, kQ2.p);
         const std::uint32_t v2 = x >= y ? x - y : x - y + kQ2.p;
         // c = low + high 10^9 with low = r0 + p0 v1 + kP0P1Low v2 below 6e17 and
         // high = low / 10^9 + kP0P1High v2 below 6.1e16.
@@ -47,20 +32,15 @@ void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t*
     }
 }
 
-void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count,
-               DigitCarry carry) {
-    Limb* out = acc.out;
-    for (; acc.written < offset; ++acc.written)
-        out[acc.written] = 0;
-    assert(offset + count <= acc.length);
-    const std::size_t overlapEnd = acc.written < offset + count ? acc.written : offset + count;
+DigitCarry AddDigitSpan(Limb* out, std::size_t existing, std::size_t pos, const std::uint32_t* d0,
+                        const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count,
+                        DigitCarry carry) {
+    const std::size_t overlapEnd = existing < pos + count ? existing : pos + count;
     // Due at the current position besides its own d0: the carry, d1 of the coefficient
     // below and d2 of the one below that. The sum stays below 3.1 * 10^9 with a limb
     // already there, so the carry out is at most 3.
     std::uint64_t due = carry.due;
     std::uint64_t dueNext = carry.dueNext;  // d2 of the coefficient just done, one position up
-    std::size_t pos = offset;
     for (std::size_t k = 0; k < count; ++k, ++pos) {
         std::uint64_t s = d0[k] + due;
         if (pos < overlapEnd) s += out[pos];
@@ -70,7 +50,23 @@ void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0
         due = up + d1[k] + dueNext;
         dueNext = d2[k];
     }
-    std::uint64_t rest = due + dueNext * kLimbBase;
+    return DigitCarry{due, dueNext};
+}
+
+DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry) {
+    // due < 1.1 * 10^9 and dueNext <= kMaxDigit2: the sum below fits 64 bits.
+    std::uint64_t rest = carry.due + carry.dueNext * kLimbBase;
+    for (; rest != 0 && pos < end; ++pos) {
+        const std::uint64_t s = rest + out[pos];
+        out[pos] = static_cast<Limb>(s % kLimbBase);
+        rest = s / kLimbBase;
+    }
+    return DigitCarry{rest % kLimbBase, rest / kLimbBase};
+}
+
+void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry) {
+    Limb* out = acc.out;
+    std::uint64_t rest = carry.due + carry.dueNext * kLimbBase;
     while (rest != 0) {
         assert(pos < acc.length);
         const std::uint64_t s = rest + (pos < acc.written ? out[pos] : 0);
@@ -79,6 +75,16 @@ void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0
         ++pos;
     }
     if (pos > acc.written) acc.written = pos;
+}
+
+void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
+               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count) {
+    for (; acc.written < offset; ++acc.written)
+        acc.out[acc.written] = 0;
+    assert(offset + count <= acc.length);
+    const DigitCarry carry = AddDigitSpan(acc.out, acc.written, offset, d0, d1, d2, count);
+    if (offset + count > acc.written) acc.written = offset + count;
+    SettleDigitCarry(acc, offset + count, carry);
 }
 
 }  // namespace bignum

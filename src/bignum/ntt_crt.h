@@ -13,6 +13,7 @@
 
 #include "bignum/limb_multiply.h"
 #include "bignum/ntt_prime.h"
+#include "bignum/ntt_residue_arith.h"
 
 namespace bignum {
 
@@ -32,13 +33,9 @@ inline constexpr std::uint32_t kInvP0P1ModP2 =
     InverseMod(MulMod(kQ0.p % kQ2.p, kQ1.p % kQ2.p, kQ2.p), kQ2.p);
 inline constexpr std::uint32_t kInvP1ModP2 = InverseMod(kQ1.p, kQ2.p);
 
-constexpr std::uint32_t ShoupQuotient(std::uint32_t c, std::uint32_t p) {
-    return static_cast<std::uint32_t>((std::uint64_t{c} << 32) / p);
-}
-
-inline constexpr std::uint32_t kInvP0ModP1Shoup = ShoupQuotient(kInvP0ModP1, kQ1.p);
-inline constexpr std::uint32_t kInvP0P1ModP2Shoup = ShoupQuotient(kInvP0P1ModP2, kQ2.p);
-inline constexpr std::uint32_t kInvP1ModP2Shoup = ShoupQuotient(kInvP1ModP2, kQ2.p);
+inline constexpr std::uint32_t kInvP0ModP1Shoup = residue::ShoupQuotient(kInvP0ModP1, kQ1.p);
+inline constexpr std::uint32_t kInvP0P1ModP2Shoup = residue::ShoupQuotient(kInvP0P1ModP2, kQ2.p);
+inline constexpr std::uint32_t kInvP1ModP2Shoup = residue::ShoupQuotient(kInvP1ModP2, kQ2.p);
 
 inline constexpr std::uint64_t kP0P1 = std::uint64_t{kQ0.p} * kQ1.p;
 inline constexpr std::uint32_t kP0P1High = static_cast<std::uint32_t>(kP0P1 / kLimbBase);
@@ -71,18 +68,33 @@ struct LimbAccumulator {
     std::size_t written;
 };
 
-// What the carry chain owes the positions at and after the first one of a call: `due` at
-// that position, `dueNext` one higher (a d2 digit). Lets a vector pass hand over to AddDigits.
+// What the carry chain owes the positions at and after a given one: `due` at that position,
+// `dueNext` one higher (a d2 digit).
 struct DigitCarry {
     std::uint64_t due = 0;
     std::uint64_t dueNext = 0;
 };
 
-// Adds sum_k c_k 10^(9 (offset + k)) for k < count, where c_k = d0[k] + d1[k] 10^9 +
-// d2[k] 10^18 (d0, d1 < 10^9, d2 <= kMaxDigit2), plus what `carry` owes. The caller
-// guarantees that the sum fits acc.length limbs.
+// Adds sum_k c_k 10^(9 (pos + k)) for k < count, where c_k = d0[k] + d1[k] 10^9 + d2[k] 10^18
+// (d0, d1 < 10^9, d2 <= kMaxDigit2), plus what `carry` owes pos, onto out[pos, pos + count):
+// limbs below `existing` are there already and are added to, those at and above it are
+// written. Returns what is owed to pos + count and above, and touches nothing there, so that
+// runs of one chain can be done side by side and joined afterwards (JoinDigitCarry).
+DigitCarry AddDigitSpan(Limb* out, std::size_t existing, std::size_t pos, const std::uint32_t* d0,
+                        const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count,
+                        DigitCarry carry = {});
+
+// Adds what `carry` owes pos into the finished limbs out[pos, end) and returns what is still
+// owed to end (the chain rarely gets past the first limb or two).
+DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry);
+
+// Settles what `carry` owes pos into acc, past its end of written limbs if need be.
+void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry);
+
+// The whole chain at once: AddDigitSpan at offset (limbs between acc.written and offset
+// counted as zero) and the carry settled. The caller guarantees that the sum fits
+// acc.length limbs.
 void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count,
-               DigitCarry carry = {});
+               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count);
 
 }  // namespace bignum

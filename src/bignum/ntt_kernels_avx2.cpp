@@ -5,18 +5,44 @@
 // from shared headers at run time: an inline function compiled here with AVX2 could be the
 // copy the linker keeps for the whole program, and would then fault on older processors.
 //
-// Order of the points: the forward transform is decimation in frequency down to 64-point
-// chunks; inside a chunk the last three levels run on the transposed 8x8 block, so that their
-// twiddles are one broadcast constant per register, and the chunk is stored transposed. The
-// inverse undoes exactly that, so the pointwise product never needs the natural order.
+// The pipeline of a product at n points (a power of two, kNttMinLength <= n <= 2^24); level
+// len is the set of butterflies between points len apart, within blocks of 2 len:
+//
+//   load     The limbs, reduced mod p, into the n points. When they fill at most half of
+//            them (always, for a product's operands), the top levels are done on the way,
+//            since their butterflies meet zeros: two levels from kTwoLevelLoadFrom points
+//            on (LoadLimbsTwoLevels), one below that (LoadLimbs). The rest of the pipeline
+//            then runs on each of the 4 (or 2) blocks the load leaves, one after the other.
+//   passes   Decimation in frequency, largest len first. A block longer than kLeafLength
+//            takes levels len = n/2 and n/4 in one pass over all its points (DifRadix4),
+//            then each of its quarters is done the same way before the next quarter is
+//            touched: depth first, so that from kLeafLength points down a block stays in
+//            the core's own cache.
+//   leaf     A block of kLeafLength points or fewer: its levels down to kChunkLength, in
+//            pairs, one alone first when their number is odd (ForwardLeafLevels).
+//   chunk    kChunkLength = 64 points in 8 registers of 8 lanes, register r holding points
+//            8r ... 8r + 7. Levels 32, 16 and 8 pair whole registers; then the 8 x 8 block
+//            is transposed, so that levels 4, 2 and 1 pair registers again and each of them
+//            needs one broadcast twiddle (ForwardChunk). A chunk is stored transposed.
+//   product  MultiplyChunks takes each chunk of one operand through its forward levels,
+//            multiplies it by the same chunk of the other's transform (or squares it) and
+//            takes it back through the chunk's inverse levels while it is in registers.
+//   inverse  The mirror image, decimation in time, smallest len first: chunk (InverseChunk,
+//            transposed back), leaf levels (InverseLeafLevels), the passes on the way back
+//            up (DitRadix4), and last the levels the load did.
+//
+// So the points never come in natural order: after the forward transform they are bit
+// reversed with every chunk transposed, an order only this set's products read.
 
 #include <immintrin.h>
 
 #include <cstring>
 
+#include "bignum/compute_threads.h"
 #include "bignum/multiply_thresholds.h"
 #include "bignum/ntt_crt.h"
 #include "bignum/ntt_kernels.h"
+#include "bignum/ntt_residue_arith.h"
 
 // The butterflies and chunk steps must be inlined into their loops: called, they pass their
 // registers through memory.
@@ -30,7 +56,17 @@ namespace bignum {
 
 namespace {
 
+// A block of this many points (16 KiB a residue array) is taken through all its levels at
+// once, in the core's own cache.
 constexpr std::size_t kLeafLength = 4096;
+
+// The points one chunk of registers holds: 8 registers of 8 lanes.
+constexpr std::size_t kChunkLength = 64;
+constexpr int kChunkLog2 = 6;
+
+// From this length on, the load does the top two levels (LoadLimbsTwoLevels): it needs blocks
+// of at least kChunkLength points below them.
+constexpr std::size_t kTwoLevelLoadFrom = 4 * kChunkLength;
 
 // From this quarter length on, a radix-4 pass streams its data from beyond the nearer caches,
 // and it reads one twiddle row instead of three: the other two factors of the pass follow from
@@ -142,19 +178,6 @@ ZT_INLINE __m256i ReduceLimbs(__m256i x, const Mod& m) {
     return _mm256_min_epu32(x, _mm256_sub_epi32(x, m.p));
 }
 
-ZT_INLINE std::uint32_t ReduceLimbScalar(std::uint32_t x, std::uint32_t p) {
-    if (x >= 4 * p) x -= 4 * p;
-    if (x >= 2 * p) x -= 2 * p;
-    if (x >= p) x -= p;
-    return x;
-}
-
-ZT_INLINE std::uint32_t ShoupMulScalar(std::uint32_t x, std::uint32_t w, std::uint32_t shoup,
-                                       std::uint32_t p) {
-    const auto q = static_cast<std::uint32_t>((static_cast<std::uint64_t>(x) * shoup) >> 32);
-    return x * w - q * p;
-}
-
 // Forward butterfly on [0, 2p): (u, v) -> (u + v, (u - v) w).
 ZT_INLINE void Dif(__m256i& u, __m256i& v, const Twiddle& t, const Mod& m) {
     const __m256i s = Below2p(_mm256_add_epi32(u, v), m);
@@ -162,14 +185,16 @@ ZT_INLINE void Dif(__m256i& u, __m256i& v, const Twiddle& t, const Mod& m) {
     u = s;
 }
 
-ZT_INLINE void Dif1(__m256i& u, __m256i& v, const Mod& m) {
+// The same for j = 0, where the factor is 1.
+ZT_INLINE void DifUnit(__m256i& u, __m256i& v, const Mod& m) {
     const __m256i s = Below2p(_mm256_add_epi32(u, v), m);
     v = Below2p(_mm256_add_epi32(_mm256_sub_epi32(u, v), m.p2), m);
     u = s;
 }
 
-// (u, v) -> (u + v, (u - v) s t), with two Shoup products.
-ZT_INLINE void Dif2(__m256i& u, __m256i& v, const Twiddle& s, const Twiddle& t, const Mod& m) {
+// (u, v) -> (u + v, (u - v) s t): the factor as a product of two, each applied by Shoup.
+ZT_INLINE void DifTwoFactors(__m256i& u, __m256i& v, const Twiddle& s, const Twiddle& t,
+                             const Mod& m) {
     const __m256i sum = Below2p(_mm256_add_epi32(u, v), m);
     v = ShoupMul(ShoupMul(_mm256_add_epi32(_mm256_sub_epi32(u, v), m.p2), s, m), t, m);
     u = sum;
@@ -184,8 +209,8 @@ ZT_INLINE void Dit(__m256i& u, __m256i& v, const Twiddle& t, const Mod& m) {
 }
 
 // (u, v) -> (u + v s t, u - v s t): the inverse butterfly with t replaced by -s t.
-ZT_INLINE void DitNegated2(__m256i& u, __m256i& v, const Twiddle& s, const Twiddle& t,
-                           const Mod& m) {
+ZT_INLINE void DitNegatedTwoFactors(__m256i& u, __m256i& v, const Twiddle& s, const Twiddle& t,
+                                    const Mod& m) {
     const __m256i x = Below2p(u, m);
     const __m256i y = ShoupMul(ShoupMul(v, s, m), t, m);
     u = _mm256_add_epi32(x, y);
@@ -193,7 +218,7 @@ ZT_INLINE void DitNegated2(__m256i& u, __m256i& v, const Twiddle& s, const Twidd
 }
 
 // The same for j = 0: (u, v) -> (u + v, u - v).
-ZT_INLINE void Dit1(__m256i& u, __m256i& v, const Mod& m) {
+ZT_INLINE void DitUnit(__m256i& u, __m256i& v, const Mod& m) {
     const __m256i x = Below2p(u, m);
     const __m256i y = Below2p(v, m);
     u = _mm256_add_epi32(x, y);
@@ -227,6 +252,9 @@ ZT_INLINE void Transpose8x8(__m256i* r) {
     r[7] = _mm256_permute2x128_si256(s3, s7, 0x31);
 }
 
+// What every loop of a transform needs. Each loop takes its own copy first (`const Context c
+// = context;`): a local that the stores through the data pointers cannot alias, so that its
+// constants stay in registers instead of being reloaded after every store.
 struct Context {
     Mod m;
     NttTwiddles tw;
@@ -242,7 +270,6 @@ ZT_INLINE Context MakeContext(const NttPrime& q, const NttTwiddles& tw) {
 
 // Level len over a[0, 2 len), len a multiple of 8.
 void DifLevel(std::uint32_t* a, std::size_t len, const Context& context) {
-    // A copy the stores below cannot alias, so that its constants stay in registers.
     const Context c = context;
     for (std::size_t j = 0; j < len; j += 8) {
         __m256i u = Load(a + j);
@@ -254,7 +281,6 @@ void DifLevel(std::uint32_t* a, std::size_t len, const Context& context) {
 }
 
 void DitLevel(std::uint32_t* a, std::size_t len, const Context& context) {
-    // A copy the stores below cannot alias, so that its constants stay in registers.
     const Context c = context;
     for (std::size_t j = 0; j < len; j += 8) {
         __m256i u = Load(a + j);
@@ -265,41 +291,82 @@ void DitLevel(std::uint32_t* a, std::size_t len, const Context& context) {
     }
 }
 
-// Levels 2q and q over a[0, 4q) in one pass.
-void DifRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
-    // A copy the stores below cannot alias, so that its constants stay in registers.
-    const Context c = context;
+// Points j ... j + 7 of the four quarters, x0 ... x3, through levels 2q and q (kStreaming:
+// q >= kStreamingQuarter; then i = w_4q^q).
+template <bool kStreaming>
+ZT_INLINE void DifQuad(__m256i& x0, __m256i& x1, __m256i& x2, __m256i& x3, std::size_t j,
+                       std::size_t q, const Twiddle& i, const Context& c) {
     const std::uint32_t* w = c.tw.w;
     const std::uint32_t* s = c.tw.shoup;
-    if (q >= kStreamingQuarter) {
-        const Twiddle i = BroadcastTwiddle(w[3 * q], s[3 * q]);  // w_4q^q
-        for (std::size_t j = 0; j < q; j += 8) {
-            __m256i x0 = Load(a + j);
-            __m256i x1 = Load(a + j + q);
-            __m256i x2 = Load(a + j + 2 * q);
-            __m256i x3 = Load(a + j + 3 * q);
-            const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
-            Dif(x0, x2, t, c.m);
-            Dif2(x1, x3, t, i, c.m);
-            Dif2(x0, x1, t, t, c.m);
-            Dif2(x2, x3, t, t, c.m);
-            Store(a + j, x0);
-            Store(a + j + q, x1);
-            Store(a + j + 2 * q, x2);
-            Store(a + j + 3 * q, x3);
-        }
-        return;
-    }
-    for (std::size_t j = 0; j < q; j += 8) {
-        __m256i x0 = Load(a + j);
-        __m256i x1 = Load(a + j + q);
-        __m256i x2 = Load(a + j + 2 * q);
-        __m256i x3 = Load(a + j + 3 * q);
+    if (kStreaming) {
+        const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
+        Dif(x0, x2, t, c.m);
+        DifTwoFactors(x1, x3, t, i, c.m);
+        DifTwoFactors(x0, x1, t, t, c.m);
+        DifTwoFactors(x2, x3, t, t, c.m);
+    } else {
         Dif(x0, x2, LoadTwiddle(w + 2 * q + j, s + 2 * q + j), c.m);
         Dif(x1, x3, LoadTwiddle(w + 3 * q + j, s + 3 * q + j), c.m);
         const Twiddle t = LoadTwiddle(w + q + j, s + q + j);
         Dif(x0, x1, t, c.m);
         Dif(x2, x3, t, c.m);
+    }
+}
+
+// The inverse of DifQuad. With t = -w_4q^-j from the table, the streaming form uses -t^2 for
+// level q, and -t i (i = w_4q^q) for level 2q at j + q.
+template <bool kStreaming>
+ZT_INLINE void DitQuad(__m256i& x0, __m256i& x1, __m256i& x2, __m256i& x3, std::size_t j,
+                       std::size_t q, const Twiddle& i, const Context& c) {
+    if (kStreaming) {
+        const Twiddle t = InverseTwiddle(c.tw, 2 * q, j, c.minusOne);
+        DitNegatedTwoFactors(x0, x1, t, t, c.m);
+        DitNegatedTwoFactors(x2, x3, t, t, c.m);
+        Dit(x0, x2, t, c.m);
+        DitNegatedTwoFactors(x1, x3, t, i, c.m);
+    } else {
+        const Twiddle t = InverseTwiddle(c.tw, q, j, c.minusOne);
+        Dit(x0, x1, t, c.m);
+        Dit(x2, x3, t, c.m);
+        Dit(x0, x2, InverseTwiddle(c.tw, 2 * q, j, c.minusOne), c.m);
+        Dit(x1, x3, InverseTwiddle(c.tw, 2 * q, j + q, c.minusOne), c.m);
+    }
+}
+
+// Eight reduced limbs from x[j], zeros at and beyond count.
+ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count, const Mod& m) {
+    if (j + 8 <= count) return ReduceLimbs(Load(x + j), m);
+    if (j >= count) return _mm256_setzero_si256();
+    const __m256i inside = _mm256_cmpgt_epi32(Broadcast(static_cast<std::uint32_t>(count - j)),
+                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return ReduceLimbs(_mm256_maskload_epi32(reinterpret_cast<const int*>(x + j), inside), m);
+}
+
+// One pass of levels 2q and q over the points j0 <= j < j1 of each quarter of a[0, 4q); with
+// kFromLimbs (forward only), the points are first loaded from the limbs x[0, count).
+template <bool kStreaming, bool kForward, bool kFromLimbs = false>
+void Radix4Pass(std::uint32_t* a, std::size_t q, std::size_t j0, std::size_t j1,
+                const Context& context, const Limb* x = nullptr, std::size_t count = 0) {
+    const Context c = context;
+    const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);  // w_4q^q
+    for (std::size_t j = j0; j < j1; j += 8) {
+        __m256i x0, x1, x2, x3;
+        if (kFromLimbs) {
+            x0 = LoadLimbVector(x, j, count, c.m);
+            x1 = LoadLimbVector(x, j + q, count, c.m);
+            x2 = LoadLimbVector(x, j + 2 * q, count, c.m);
+            x3 = LoadLimbVector(x, j + 3 * q, count, c.m);
+        } else {
+            x0 = Load(a + j);
+            x1 = Load(a + j + q);
+            x2 = Load(a + j + 2 * q);
+            x3 = Load(a + j + 3 * q);
+        }
+        if (kForward) {
+            DifQuad<kStreaming>(x0, x1, x2, x3, j, q, i, c);
+        } else {
+            DitQuad<kStreaming>(x0, x1, x2, x3, j, q, i, c);
+        }
         Store(a + j, x0);
         Store(a + j + q, x1);
         Store(a + j + 2 * q, x2);
@@ -307,45 +374,29 @@ void DifRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
     }
 }
 
-void DitRadix4(std::uint32_t* a, std::size_t q, const Context& context) {
-    // A copy the stores below cannot alias, so that its constants stay in registers.
-    const Context c = context;
+// Levels 2q and q over a[0, 4q) in one pass, for the points j0 <= j < j1 of each quarter.
+void DifRadix4(std::uint32_t* a, std::size_t q, std::size_t j0, std::size_t j1, const Context& c) {
     if (q >= kStreamingQuarter) {
-        // With t = -w_4q^-j from the table: level q uses -t^2, and level 2q at j + q uses
-        // -t i (i = w_4q^q).
-        const Twiddle i = BroadcastTwiddle(c.tw.w[3 * q], c.tw.shoup[3 * q]);
-        for (std::size_t j = 0; j < q; j += 8) {
-            __m256i x0 = Load(a + j);
-            __m256i x1 = Load(a + j + q);
-            __m256i x2 = Load(a + j + 2 * q);
-            __m256i x3 = Load(a + j + 3 * q);
-            const Twiddle t = InverseTwiddle(c.tw, 2 * q, j, c.minusOne);
-            DitNegated2(x0, x1, t, t, c.m);
-            DitNegated2(x2, x3, t, t, c.m);
-            Dit(x0, x2, t, c.m);
-            DitNegated2(x1, x3, t, i, c.m);
-            Store(a + j, x0);
-            Store(a + j + q, x1);
-            Store(a + j + 2 * q, x2);
-            Store(a + j + 3 * q, x3);
-        }
-        return;
+        Radix4Pass<true, true>(a, q, j0, j1, c);
+    } else {
+        Radix4Pass<false, true>(a, q, j0, j1, c);
     }
-    for (std::size_t j = 0; j < q; j += 8) {
-        __m256i x0 = Load(a + j);
-        __m256i x1 = Load(a + j + q);
-        __m256i x2 = Load(a + j + 2 * q);
-        __m256i x3 = Load(a + j + 3 * q);
-        const Twiddle t = InverseTwiddle(c.tw, q, j, c.minusOne);
-        Dit(x0, x1, t, c.m);
-        Dit(x2, x3, t, c.m);
-        Dit(x0, x2, InverseTwiddle(c.tw, 2 * q, j, c.minusOne), c.m);
-        Dit(x1, x3, InverseTwiddle(c.tw, 2 * q, j + q, c.minusOne), c.m);
-        Store(a + j, x0);
-        Store(a + j + q, x1);
-        Store(a + j + 2 * q, x2);
-        Store(a + j + 3 * q, x3);
+}
+
+void DitRadix4(std::uint32_t* a, std::size_t q, std::size_t j0, std::size_t j1, const Context& c) {
+    if (q >= kStreamingQuarter) {
+        Radix4Pass<true, false>(a, q, j0, j1, c);
+    } else {
+        Radix4Pass<false, false>(a, q, j0, j1, c);
     }
+}
+
+void DifRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+    DifRadix4(a, q, 0, q, c);
+}
+
+void DitRadix4(std::uint32_t* a, std::size_t q, const Context& c) {
+    DitRadix4(a, q, 0, q, c);
 }
 
 // Twiddles of the six levels inside a 64-point chunk, loaded once per pass over the chunks.
@@ -393,25 +444,25 @@ ZT_INLINE void ForwardChunk(__m256i* v, const ChunkTwiddles& t, const Mod& m) {
     for (int i = 0; i < 8; i += 2)
         Dif(v[i], v[i + 1], t.l8, m);
     Transpose8x8(v);
-    Dif1(v[0], v[4], m);
+    DifUnit(v[0], v[4], m);
     for (int i = 1; i < 4; ++i)
         Dif(v[i], v[i + 4], t.l4[i], m);
-    Dif1(v[0], v[2], m);
+    DifUnit(v[0], v[2], m);
     Dif(v[1], v[3], t.l2, m);
-    Dif1(v[4], v[6], m);
+    DifUnit(v[4], v[6], m);
     Dif(v[5], v[7], t.l2, m);
     for (int i = 0; i < 8; i += 2)
-        Dif1(v[i], v[i + 1], m);
+        DifUnit(v[i], v[i + 1], m);
 }
 
 ZT_INLINE void InverseChunk(__m256i* v, const ChunkTwiddles& t, const Mod& m) {
     for (int i = 0; i < 8; i += 2)
-        Dit1(v[i], v[i + 1], m);
-    Dit1(v[0], v[2], m);
+        DitUnit(v[i], v[i + 1], m);
+    DitUnit(v[0], v[2], m);
     Dit(v[1], v[3], t.l2, m);
-    Dit1(v[4], v[6], m);
+    DitUnit(v[4], v[6], m);
     Dit(v[5], v[7], t.l2, m);
-    Dit1(v[0], v[4], m);
+    DitUnit(v[0], v[4], m);
     for (int i = 1; i < 4; ++i)
         Dit(v[i], v[i + 4], t.l4[i], m);
     Transpose8x8(v);
@@ -426,10 +477,9 @@ ZT_INLINE void InverseChunk(__m256i* v, const ChunkTwiddles& t, const Mod& m) {
 }
 
 void ForwardChunks(std::uint32_t* a, std::size_t n, const Context& context) {
-    // A copy the stores below cannot alias, so that its constants stay in registers.
     const Context c = context;
     const ChunkTwiddles t = ForwardChunkTwiddles(c);
-    for (std::size_t k = 0; k < n; k += 64) {
+    for (std::size_t k = 0; k < n; k += kChunkLength) {
         __m256i v[8];
         for (int i = 0; i < 8; ++i)
             v[i] = Load(a + k + 8 * i);
@@ -447,6 +497,16 @@ struct ProductContext {
     Twiddle scale;
 };
 
+// For a product of transforms of `length` points: K = R / length mod p, with
+// length^-1 = p - (p - 1) / length as length divides p - 1.
+ZT_INLINE ProductContext MakeProductContext(const NttPrime& q, const NttTwiddles& tw,
+                                            std::size_t length) {
+    const std::uint64_t rModP = (std::uint64_t{1} << 32) % q.p;
+    const std::uint64_t lengthInverse = q.p - (q.p - 1) / length;
+    const auto k = static_cast<std::uint32_t>(rModP * lengthInverse % q.p);
+    return ProductContext{MakeContext(q, tw), BroadcastTwiddle(k, residue::ShoupQuotient(k, q.p))};
+}
+
 // Each 64-point chunk of work taken through its last six levels, multiplied by the chunk of
 // `other` (or squared), through the first six levels of the inverse, and stored in out.
 void MultiplyChunks(const std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other,
@@ -455,7 +515,7 @@ void MultiplyChunks(const std::uint32_t* work, std::uint32_t* out, const std::ui
     const Mod m = pc.c.m;
     const ChunkTwiddles forward = ForwardChunkTwiddles(pc.c);
     const ChunkTwiddles inverse = InverseChunkTwiddles(pc.c);
-    for (std::size_t k = 0; k < n; k += 64) {
+    for (std::size_t k = 0; k < n; k += kChunkLength) {
         __m256i v[8];
         for (int i = 0; i < 8; ++i)
             v[i] = Load(work + k + 8 * i);
@@ -470,30 +530,23 @@ void MultiplyChunks(const std::uint32_t* work, std::uint32_t* out, const std::ui
     }
 }
 
-int Log2(std::size_t n) {
-    int k = 0;
-    while ((std::size_t{1} << k) < n)
-        ++k;
-    return k;
-}
-
-// Levels n/2 down to 64 of a block of at most kLeafLength points, in pairs (one alone
-// first if their number is odd).
+// Levels n/2 down to kChunkLength of a block of at most kLeafLength points, in pairs (one
+// alone first if their number is odd).
 void ForwardLeafLevels(std::uint32_t* a, std::size_t n, const Context& c) {
     std::size_t len = n / 2;
-    if ((Log2(n) - 6) % 2 == 1) {
+    if ((CeilLog2(n) - kChunkLog2) % 2 == 1) {
         for (std::size_t s = 0; s < n; s += 2 * len)
             DifLevel(a + s, len, c);
         len /= 2;
     }
-    for (; len >= 128; len /= 4)
+    for (; len >= 2 * kChunkLength; len /= 4)
         for (std::size_t s = 0; s < n; s += 2 * len)
             DifRadix4(a + s, len / 2, c);
 }
 
-// Levels 64 up to n/2 of such a block.
+// Levels kChunkLength up to n/2 of such a block.
 void InverseLeafLevels(std::uint32_t* a, std::size_t n, const Context& c) {
-    std::size_t len = 64;
+    std::size_t len = kChunkLength;
     for (; 4 * len <= n; len *= 4)
         for (std::size_t s = 0; s < n; s += 4 * len)
             DitRadix4(a + s, len, c);
@@ -502,6 +555,7 @@ void InverseLeafLevels(std::uint32_t* a, std::size_t n, const Context& c) {
 
 void Forward(std::uint32_t* a, std::size_t n, const Context& c) {
     if (n > kLeafLength) {
+        if (StopRequested()) return;  // the caller sees the stop and drops the result
         DifRadix4(a, n / 4, c);
         for (int i = 0; i < 4; ++i)
             Forward(a + i * (n / 4), n / 4, c);
@@ -516,6 +570,7 @@ void Forward(std::uint32_t* a, std::size_t n, const Context& c) {
 void MultiplyRec(std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other, std::size_t n,
                  const ProductContext& pc) {
     if (n > kLeafLength) {
+        if (StopRequested()) return;  // the caller sees the stop and drops the result
         const std::size_t q = n / 4;
         DifRadix4(work, q, pc.c);
         for (std::size_t i = 0; i < 4; ++i)
@@ -538,16 +593,16 @@ bool LoadLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count
     const NttTwiddles& tw = c.tw;
     const std::size_t half = n / 2;
     const std::size_t whole = count & ~std::size_t{7};
-    if (count <= half && half >= 64) {
+    if (count <= half && half >= kChunkLength) {
         for (std::size_t j = 0; j < whole; j += 8) {
             const __m256i r = ReduceLimbs(Load(x + j), m);
             Store(a + j, r);
             Store(a + half + j, ShoupMul(r, LoadTwiddle(tw.w + half + j, tw.shoup + half + j), m));
         }
         for (std::size_t j = whole; j < count; ++j) {
-            const std::uint32_t r = ReduceLimbScalar(x[j], q.p);
+            const std::uint32_t r = residue::ReduceLimb(x[j], q.p);
             a[j] = r;
-            a[half + j] = ShoupMulScalar(r, tw.w[half + j], tw.shoup[half + j], q.p);
+            a[half + j] = residue::ShoupMulLazy(r, tw.w[half + j], tw.shoup[half + j], q.p);
         }
         std::memset(a + count, 0, (half - count) * sizeof(std::uint32_t));
         std::memset(a + half + count, 0, (half - count) * sizeof(std::uint32_t));
@@ -556,26 +611,16 @@ bool LoadLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count
     for (std::size_t j = 0; j < whole; j += 8)
         Store(a + j, ReduceLimbs(Load(x + j), m));
     for (std::size_t j = whole; j < count; ++j)
-        a[j] = ReduceLimbScalar(x[j], q.p);
+        a[j] = residue::ReduceLimb(x[j], q.p);
     std::memset(a + count, 0, (n - count) * sizeof(std::uint32_t));
     return false;
 }
 
-// Eight reduced limbs from x[j], zeros at and beyond count.
-ZT_INLINE __m256i LoadLimbVector(const Limb* x, std::size_t j, std::size_t count, const Mod& m) {
-    if (j + 8 <= count) return ReduceLimbs(Load(x + j), m);
-    if (j >= count) return _mm256_setzero_si256();
-    const __m256i inside = _mm256_cmpgt_epi32(Broadcast(static_cast<std::uint32_t>(count - j)),
-                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    return ReduceLimbs(_mm256_maskload_epi32(reinterpret_cast<const int*>(x + j), inside), m);
-}
-
-// For count <= n / 2 and n >= 256: the limbs into a[0, n) with the first two levels done on
-// the way. The upper half of the input is zero, so those levels need no loads of it, and the
-// whole array is written once instead of twice.
+// For count <= n / 2 and n >= kTwoLevelLoadFrom: the limbs into a[0, n) with the first two levels
+// done on the way. The upper half of the input is zero, so those levels need no loads of it, and
+// the whole array is written once instead of twice.
 void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
-                        const Context& context) {
-    // A copy the stores below cannot alias, so that its constants stay in registers.
+                        std::size_t j0, std::size_t j1, const Context& context) {
     const Context c = context;
     const Mod m = c.m;
     const std::uint32_t* w = c.tw.w;
@@ -583,8 +628,9 @@ void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::siz
     const std::size_t q = n / 4;
     const bool streaming = q >= kStreamingQuarter;
     const Twiddle i = BroadcastTwiddle(w[3 * q], s[3 * q]);  // w_4q^q
-    const std::size_t end = count < q ? (count + 7) & ~std::size_t{7} : q;
-    for (std::size_t j = 0; j < end; j += 8) {
+    std::size_t end = count < q ? (count + 7) & ~std::size_t{7} : q;
+    if (end > j1) end = j1;
+    for (std::size_t j = j0; j < end; j += 8) {
         const __m256i x0 = LoadLimbVector(x, j, count, m);
         const __m256i x1 = LoadLimbVector(x, j + q, count, m);
         const Twiddle t = LoadTwiddle(w + 2 * q + j, s + 2 * q + j);
@@ -609,49 +655,56 @@ void LoadLimbsTwoLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::siz
         Store(a + j + 2 * q, Below2p(_mm256_add_epi32(y2, y3), m));
         Store(a + j + 3 * q, z3);
     }
+    const std::size_t zeros = end > j0 ? end : j0;
     for (std::size_t k = 0; k < 4; ++k)
-        std::memset(a + k * q + end, 0, (q - end) * sizeof(std::uint32_t));
+        std::memset(a + k * q + zeros, 0, (j1 - zeros) * sizeof(std::uint32_t));
+}
+
+// Any count <= n: the limbs into a[0, n) with the top two levels done, for the points
+// j0 <= j < j1 of each quarter.
+void LoadLimbsRadix4(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                     std::size_t j0, std::size_t j1, const Context& c) {
+    if (n / 4 >= kStreamingQuarter) {
+        Radix4Pass<true, true, true>(a, n / 4, j0, j1, c, x, count);
+    } else {
+        Radix4Pass<false, true, true>(a, n / 4, j0, j1, c, x, count);
+    }
+}
+
+// The limbs into a[0, n) with as many top levels done as the load can do on the way
+// (0, 1 or 2; see the map at the top): the rest of the pipeline runs on each of the 2^levels
+// blocks that leaves.
+int LoadWithTopLevels(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                      const NttPrime& q, const Context& c) {
+    if (count <= n / 2 && n >= kTwoLevelLoadFrom) {
+        LoadLimbsTwoLevels(a, n, x, count, 0, n / 4, c);
+        return 2;
+    }
+    return LoadLimbs(a, n, x, count, q, c) ? 1 : 0;
 }
 
 void ForwardFromLimbs(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
                       const NttPrime& q, const NttTwiddles& tw) {
     const Context c = MakeContext(q, tw);
-    if (count <= n / 2 && n >= 256) {
-        LoadLimbsTwoLevels(a, n, x, count, c);
-        for (std::size_t i = 0; i < 4; ++i)
-            Forward(a + i * (n / 4), n / 4, c);
-    } else if (LoadLimbs(a, n, x, count, q, c)) {
-        Forward(a, n / 2, c);
-        Forward(a + n / 2, n / 2, c);
-    } else {
-        Forward(a, n, c);
-    }
+    const int levels = LoadWithTopLevels(a, n, x, count, q, c);
+    const std::size_t block = n >> levels;
+    for (std::size_t start = 0; start < n; start += block)
+        Forward(a + start, block, c);
 }
 
 void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint32_t* other,
                        std::size_t n, const Limb* x, std::size_t count, const NttPrime& q,
                        const NttTwiddles& tw) {
-    // K = R / n mod p, with n^-1 = p - (p - 1) / n as n divides p - 1.
-    const std::uint64_t rModP = (std::uint64_t{1} << 32) % q.p;
-    const std::uint64_t nInverse = q.p - (q.p - 1) / n;
-    const auto k = static_cast<std::uint32_t>(rModP * nInverse % q.p);
-    const auto kShoup = static_cast<std::uint32_t>((std::uint64_t{k} << 32) / q.p);
-    const ProductContext pc{MakeContext(q, tw), BroadcastTwiddle(k, kShoup)};
-    if (count <= n / 2 && n >= 256) {
-        const std::size_t quarter = n / 4;
-        LoadLimbsTwoLevels(work, n, x, count, pc.c);
-        for (std::size_t i = 0; i < 4; ++i) {
-            MultiplyRec(work + i * quarter, out + i * quarter,
-                        other != nullptr ? other + i * quarter : nullptr, quarter, pc);
-        }
-        DitRadix4(out, quarter, pc.c);
-    } else if (LoadLimbs(work, n, x, count, q, pc.c)) {
-        const std::size_t half = n / 2;
-        MultiplyRec(work, out, other, half, pc);
-        MultiplyRec(work + half, out + half, other != nullptr ? other + half : nullptr, half, pc);
-        DitLevel(out, half, pc.c);
-    } else {
-        MultiplyRec(work, out, other, n, pc);
+    const ProductContext pc = MakeProductContext(q, tw, n);
+    const int levels = LoadWithTopLevels(work, n, x, count, q, pc.c);
+    const std::size_t block = n >> levels;
+    for (std::size_t start = 0; start < n; start += block)
+        MultiplyRec(work + start, out + start, other != nullptr ? other + start : nullptr, block,
+                    pc);
+    if (levels == 2) {
+        DitRadix4(out, block, pc.c);
+    } else if (levels == 1) {
+        DitLevel(out, block, pc.c);
     }
 }
 
@@ -772,12 +825,10 @@ ZT_INLINE std::uint32_t Lane(__m256i x, int i) {
 // d2 (two below) + the limb already there is below 3.3 * 10^9; it splits into a limb and a
 // carry q of 0 to 3 without a chain, and the limb plus the carry from below overflows only
 // when it lands within 3 of 10^9, which is rare and then settled lane by lane.
-void AddDigitsAvx2(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-                   const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count) {
-    Limb* out = acc.out;
-    for (; acc.written < offset; ++acc.written)
-        out[acc.written] = 0;
-    const std::size_t overlapEnd = acc.written < offset + count ? acc.written : offset + count;
+DigitCarry AddDigitSpanAvx2(Limb* out, std::size_t existing, std::size_t offset,
+                            const std::uint32_t* d0, const std::uint32_t* d1,
+                            const std::uint32_t* d2, std::size_t count) {
+    const std::size_t overlapEnd = existing < offset + count ? existing : offset + count;
     const __m256i base = Broadcast(kLimbBase);
     const __m256i base2 = Broadcast(2 * kLimbBase);
     const __m256i base3 = Broadcast(3 * kLimbBase);
@@ -828,23 +879,54 @@ void AddDigitsAvx2(LimbAccumulator& acc, std::size_t offset, const std::uint32_t
         prevD2 = x2;
         prevQ = q;
     }
-    if (offset + k > acc.written) acc.written = offset + k;
     DigitCarry carry;
     if (k != 0) {
         carry.due = std::uint64_t{extra} + Lane(prevQ, 7) + Lane(prevD1, 7) + Lane(prevD2, 6);
         carry.dueNext = Lane(prevD2, 7);
     }
-    AddDigits(acc, offset + k, d0 + k, d1 + k, d2 + k, count - k, carry);
+    return AddDigitSpan(out, existing, offset + k, d0 + k, d1 + k, d2 + k, count - k, carry);
 }
 
-constexpr NttKernels kAvx2Kernels = {"avx2",
-                                     kAvx2BasecaseBelow,
-                                     kAvx2BasecaseArea,
-                                     kAvx2NttThreshold,
-                                     &ForwardFromLimbs,
-                                     &MultiplyFromLimbs,
-                                     &ToDigits,
-                                     &AddDigitsAvx2};
+// The transform in pieces, for NttKernels' split entries (see ntt_kernels.h).
+void LoadTopLevelsPart(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count,
+                       std::size_t j0, std::size_t j1, const NttPrime& q, const NttTwiddles& tw) {
+    const Context c = MakeContext(q, tw);
+    if (count <= n / 2) {
+        LoadLimbsTwoLevels(a, n, x, count, j0, j1, c);
+    } else {
+        LoadLimbsRadix4(a, n, x, count, j0, j1, c);
+    }
+}
+
+void ForwardPassPart(std::uint32_t* a, std::size_t n, std::size_t j0, std::size_t j1,
+                     const NttPrime& q, const NttTwiddles& tw) {
+    DifRadix4(a, n / 4, j0, j1, MakeContext(q, tw));
+}
+
+void InversePassPart(std::uint32_t* a, std::size_t n, std::size_t j0, std::size_t j1,
+                     const NttPrime& q, const NttTwiddles& tw) {
+    DitRadix4(a, n / 4, j0, j1, MakeContext(q, tw));
+}
+
+void ForwardBlock(std::uint32_t* a, std::size_t n, const NttPrime& q, const NttTwiddles& tw) {
+    Forward(a, n, MakeContext(q, tw));
+}
+
+void MultiplyBlock(std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other,
+                   std::size_t n, std::size_t length, const NttPrime& q, const NttTwiddles& tw) {
+    MultiplyRec(work, out, other, n, MakeProductContext(q, tw, length));
+}
+
+constexpr NttKernels kAvx2Kernels = {
+    "avx2",
+    kAvx2BasecaseBelow,
+    kAvx2BasecaseArea,
+    kAvx2NttThreshold,
+    &ForwardFromLimbs,
+    &MultiplyFromLimbs,
+    &ToDigits,
+    &AddDigitSpanAvx2,
+    {&LoadTopLevelsPart, &ForwardPassPart, &InversePassPart, &ForwardBlock, &MultiplyBlock}};
 
 }  // namespace
 

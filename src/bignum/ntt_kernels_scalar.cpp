@@ -7,6 +7,7 @@
 #include "bignum/multiply_thresholds.h"
 #include "bignum/ntt_crt.h"
 #include "bignum/ntt_kernels.h"
+#include "bignum/ntt_residue_arith.h"
 
 namespace bignum {
 
@@ -16,30 +17,10 @@ namespace {
 // so that the levels below work in cache.
 constexpr std::size_t kLeafLength = 4096;
 
-inline std::uint32_t AddMod(std::uint32_t a, std::uint32_t b, std::uint32_t p) {
-    const std::uint32_t s = a + b;
-    return s >= p ? s - p : s;
-}
-
-inline std::uint32_t SubMod(std::uint32_t a, std::uint32_t b, std::uint32_t p) {
-    return a >= b ? a - b : a - b + p;
-}
-
-// x * w mod p in [0, p) for x < 2^32, given shoup = floor(w 2^32 / p).
-inline std::uint32_t ShoupMul(std::uint32_t x, std::uint32_t w, std::uint32_t shoup,
-                              std::uint32_t p) {
-    const auto quotient = static_cast<std::uint32_t>((std::uint64_t{x} * shoup) >> 32);
-    const std::uint32_t r = x * w - quotient * p;  // exact mod 2^32, and below 2p
-    return r >= p ? r - p : r;
-}
-
-// Limbs are below 10^9 < 8p for each of the primes, and 4p < 2^32.
-inline std::uint32_t ReduceLimb(Limb x, std::uint32_t p) {
-    if (x >= 4 * p) x -= 4 * p;
-    if (x >= 2 * p) x -= 2 * p;
-    if (x >= p) x -= p;
-    return x;
-}
+using residue::AddMod;
+using residue::ReduceLimb;
+using residue::ShoupMul;
+using residue::SubMod;
 
 void DifLevel(std::uint32_t* a, std::size_t len, const NttTwiddles& tw, std::uint32_t p) {
     const std::uint32_t* w = tw.w + len;
@@ -129,9 +110,10 @@ void MultiplyFromLimbs(std::uint32_t* out, std::uint32_t* work, const std::uint3
     InverseRec(out, n, tw, q.p);
 }
 
-void AddDigitsScalar(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-                     const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count) {
-    AddDigits(acc, offset, d0, d1, d2, count);
+DigitCarry AddDigitSpanScalar(Limb* out, std::size_t existing, std::size_t pos,
+                              const std::uint32_t* d0, const std::uint32_t* d1,
+                              const std::uint32_t* d2, std::size_t count) {
+    return AddDigitSpan(out, existing, pos, d0, d1, d2, count);
 }
 
 constexpr NttKernels kScalarKernels = {"scalar",
@@ -141,7 +123,8 @@ constexpr NttKernels kScalarKernels = {"scalar",
                                        &ForwardFromLimbs,
                                        &MultiplyFromLimbs,
                                        &ResiduesToDigitsScalar,
-                                       &AddDigitsScalar};
+                                       &AddDigitSpanScalar,
+                                       {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 }  // namespace
 

@@ -1,11 +1,15 @@
 #include "bignum/ntt_multiply.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "bignum/compute_threads.h"
 #include "bignum/ntt_crt.h"
+#include "bignum/ntt_split_transform.h"
 #include "bignum/ntt_twiddles.h"
+#include "bignum/parallel_for.h"
 
 namespace bignum {
 
@@ -25,13 +29,6 @@ struct Plan {
     std::size_t pieceLength;  // kPieces
     int log2Top;              // kWrapped
 };
-
-int CeilLog2(std::size_t x) {
-    int k = 0;
-    while ((std::size_t{1} << k) < x)
-        ++k;
-    return k;
-}
 
 double TransformCost(int log2) {
     return double(std::size_t{1} << log2) * double(log2);
@@ -97,18 +94,28 @@ void SubtractResidues(std::uint32_t* a, const std::uint32_t* b, std::size_t coun
     }
 }
 
+// From this transform length on, the three primes of a product are taken on at once, and the
+// reconstruction runs in parts, on the compute threads; below it, handing work over costs
+// about as much as it saves.
+constexpr std::size_t kParallelFromLength = std::size_t{1} << 14;
+// The reconstruction's parts are at least this many coefficients.
+constexpr std::size_t kDigitPartLength = std::size_t{1} << 15;
+
 class PieceMultiplier {
   public:
     PieceMultiplier(ScratchArena& arena, const NttKernels& kernels) : arena_(arena), k_(kernels) {}
 
-    // acc += a * b * 10^(9 offset), with lb <= 2^(maxLog2 - 1) and la >= lb.
+    // acc += a * b * 10^(9 offset), with lb <= 2^(maxLog2 - 1) and la >= lb. False when
+    // memory ran out or a stop was requested (acc is then unspecified).
     bool Run(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, bool square, int maxLog2,
              LimbAccumulator& acc, std::size_t offset) {
         const Plan plan = ChoosePlan(la, lb, square, maxLog2);
         const std::size_t n = std::size_t{1} << plan.log2Length;
         const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
-        if (!EnsureNttTwiddles(n > m ? n : m)) return false;
+        NttTwiddleLease lease;
+        if (!lease.Cover(n > m ? n : m)) return false;
         ScratchArena::Scope scope(arena_);
+        parallel_ = n >= kParallelFromLength && ProductsMaySplit();
         std::uint32_t* residues[kNttPrimeCount];
         for (auto& r : residues) {
             r = arena_.Allocate<std::uint32_t>(n + m);
@@ -116,34 +123,41 @@ class PieceMultiplier {
         }
         NttTwiddles tw[kNttPrimeCount];
         for (int i = 0; i < kNttPrimeCount; ++i)
-            tw[i] = GetNttTwiddles(i);
+            tw[i] = lease.Get(i);
 
         if (plan.kind != Plan::kPieces) {
-            std::uint32_t* work = nullptr;
-            if (!square && (work = arena_.Allocate<std::uint32_t>(n)) == nullptr) return false;
+            // The primes side by side need a work array each.
+            std::uint32_t* work[kNttPrimeCount] = {};
+            if (!square) {
+                for (int i = 0; i < kNttPrimeCount; ++i) {
+                    work[i] = i == 0 || parallel_ ? arena_.Allocate<std::uint32_t>(n) : work[0];
+                    if (work[i] == nullptr) return false;
+                }
+            }
             const std::size_t count = la + lb - 1;
-            for (int i = 0; i < kNttPrimeCount; ++i) {
-                CyclicProduct(residues[i], work, n, a, la, b, lb, square, i, tw[i]);
+            ForEachPrime([&](int i) {
+                CyclicProduct(residues[i], work[i], n, a, la, b, lb, square, i, tw[i]);
                 if (plan.kind == Plan::kWrapped) {
                     // The top h coefficients of the product are the top h of the product of
                     // the operands' top h limbs (2h - 1 coefficients, exact at m points).
                     const std::size_t h = count - n;
                     std::uint32_t* top = residues[i] + n;
-                    CyclicProduct(top, work, m, a + la - h, h, b + lb - h, h, square, i, tw[i]);
+                    CyclicProduct(top, work[i], m, a + la - h, h, b + lb - h, h, square, i, tw[i]);
                     std::memmove(top, top + h - 1, h * sizeof(std::uint32_t));
                     SubtractResidues(residues[i], top, h, kNttPrimes[i].p);
                 }
-            }
-            AddProduct(residues, n + m, count, acc, offset);
-            return true;
+            });
+            return AddProduct(residues, n + m, count, acc, offset);
         }
 
         std::uint32_t* shortSide[kNttPrimeCount];
         for (int i = 0; i < kNttPrimeCount; ++i) {
             shortSide[i] = arena_.Allocate<std::uint32_t>(n);
             if (shortSide[i] == nullptr) return false;
-            k_.forwardFromLimbs(shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
         }
+        ForEachPrime([&](int i) {
+            ForwardFromLimbsSplit(k_, shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
+        });
         // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
         // residues (each sum is still a partial sum of one coefficient of the whole product,
         // so within the bound) and turned into limbs once, with the next piece.
@@ -156,43 +170,114 @@ class PieceMultiplier {
         for (std::size_t start = 0; start < la; start += plan.pieceLength) {
             const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
             const bool last = start + len == la;
-            for (int i = 0; i < kNttPrimeCount; ++i) {
-                k_.multiplyFromLimbs(residues[i], residues[i], shortSide[i], n, a + start, len,
-                                     kNttPrimes[i], tw[i]);
+            ForEachPrime([&](int i) {
+                MultiplyFromLimbsSplit(k_, residues[i], residues[i], shortSide[i], n, a + start,
+                                       len, kNttPrimes[i], tw[i]);
                 if (start != 0) AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
                 if (!last) std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
-            }
-            AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start);
+            });
+            if (!AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start))
+                return false;
         }
         return true;
     }
 
   private:
+    // body(prime) for the three primes, side by side for long transforms.
+    template <typename Body>
+    void ForEachPrime(const Body& body) {
+        if (parallel_) {
+            ParallelFor(kNttPrimeCount, [&](std::size_t i) { body(static_cast<int>(i)); });
+        } else {
+            for (int i = 0; i < kNttPrimeCount && !StopRequested(); ++i)
+                body(i);
+        }
+    }
+
     // out[0, n) = the cyclic product of a and b (both at most n limbs) mod prime `i`.
     void CyclicProduct(std::uint32_t* out, std::uint32_t* work, std::size_t n, const Limb* a,
                        std::size_t la, const Limb* b, std::size_t lb, bool square, int i,
                        const NttTwiddles& tw) {
         const NttPrime& q = kNttPrimes[i];
         if (square) {
-            k_.multiplyFromLimbs(out, out, nullptr, n, a, la, q, tw);
+            MultiplyFromLimbsSplit(k_, out, out, nullptr, n, a, la, q, tw);
         } else {
-            k_.forwardFromLimbs(out, n, a, la, q, tw);
-            k_.multiplyFromLimbs(out, work, out, n, b, lb, q, tw);
+            ForwardFromLimbsSplit(k_, out, n, a, la, q, tw);
+            MultiplyFromLimbsSplit(k_, out, work, out, n, b, lb, q, tw);
         }
     }
 
     // The product whose `count` coefficients have residues[][0, count) (arrays of `size`
-    // entries, size a multiple of 8), added into acc at offset.
-    void AddProduct(std::uint32_t* const* residues, std::size_t size, std::size_t count,
+    // entries, size a multiple of 8), added into acc at offset. The carry chain runs in parts
+    // side by side, each from no carry; what each part owes the next is added in afterwards.
+    // False when a stop was requested.
+    bool AddProduct(std::uint32_t* const* residues, std::size_t size, std::size_t count,
                     LimbAccumulator& acc, std::size_t offset) {
-        const std::size_t rounded = (count + 7) & ~std::size_t{7};
-        k_.toDigits(residues[0], residues[1], residues[2], rounded < size ? rounded : size);
-        k_.addDigits(acc, offset, residues[0], residues[1], residues[2], count);
+        if (StopRequested()) return false;
+        for (; acc.written < offset; ++acc.written)
+            acc.out[acc.written] = 0;
+        const std::size_t existing = acc.written;
+        std::size_t parts = 1;
+        if (parallel_) {
+            parts = count / kDigitPartLength;
+            const std::size_t most = 4 * std::size_t{ComputeThreads()};
+            if (parts > most) parts = most;
+            if (parts < 1) parts = 1;
+        }
+        DigitCarry carries[4 * 64];
+        if (parts > std::size(carries)) parts = std::size(carries);
+        const auto digits = [&](std::size_t part) {
+            const Span span = PartOf(count, parts, part, 8);
+            if (span.begin == span.end) return;
+            const std::size_t rounded = (span.end + 7) & ~std::size_t{7};
+            const std::size_t end = rounded < size ? rounded : size;
+            k_.toDigits(residues[0] + span.begin, residues[1] + span.begin,
+                        residues[2] + span.begin, end - span.begin);
+            carries[part] = k_.addDigitSpan(acc.out, existing, offset + span.begin,
+                                            residues[0] + span.begin, residues[1] + span.begin,
+                                            residues[2] + span.begin, span.end - span.begin);
+        };
+        if (parts == 1) {
+            digits(0);
+        } else {
+            ParallelFor(parts, digits);
+            if (StopRequested()) return false;
+        }
+        DigitCarry owed = carries[0];
+        for (std::size_t part = 1; part < parts; ++part) {
+            const Span span = PartOf(count, parts, part, 8);
+            if (span.begin == span.end) continue;
+            const DigitCarry left =
+                JoinDigitCarry(acc.out, offset + span.begin, offset + span.end, owed);
+            owed = DigitCarry{carries[part].due + left.due, carries[part].dueNext + left.dueNext};
+        }
+        if (offset + count > acc.written) acc.written = offset + count;
+        SettleDigitCarry(acc, offset + count, owed);
+        return true;
     }
 
     ScratchArena& arena_;
     const NttKernels& k_;
+    bool parallel_ = false;
 };
+
+// The slice of the short side, for lb > maxLength / 2: each slice costs the transforms of
+// itself and of the long side's pieces, which grow shorter as the slice grows. Of the slices
+// of maxLength / 8, / 4 and / 2 the one with the fewest transforms.
+std::size_t SliceLength(std::size_t la, std::size_t lb, std::size_t maxLength) {
+    std::size_t best = maxLength / 4;
+    double bestCost = -1;
+    for (std::size_t slice = maxLength / 8; slice <= maxLength / 2; slice *= 2) {
+        const double slices = std::ceil(double(lb) / double(slice));
+        const double pieces = std::ceil(double(la) / double(maxLength - slice + 1));
+        const double cost = slices * (1 + 2 * pieces);
+        if (bestCost < 0 || cost < bestCost) {
+            bestCost = cost;
+            best = slice;
+        }
+    }
+    return best;
+}
 
 int ClampLog2(int maxLog2Length) {
     if (maxLog2Length > kNttMaxLog2Length) return kNttMaxLog2Length;
@@ -200,6 +285,34 @@ int ClampLog2(int maxLog2Length) {
 }
 
 }  // namespace
+
+namespace {
+
+// What one Run (PieceMultiplier) takes from the arena, rounded as the arena rounds.
+std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool square, bool parallel) {
+    const auto words = [](std::size_t count) { return (count * 4 + 63) / 64 * 64; };
+    const Plan plan = ChoosePlan(la, lb, square, kNttMaxLog2Length);
+    const std::size_t n = std::size_t{1} << plan.log2Length;
+    const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
+    const bool sideBySide = parallel && n >= kParallelFromLength;
+    std::size_t bytes = kNttPrimeCount * words(n + m);
+    if (plan.kind != Plan::kPieces) {
+        if (!square) bytes += (sideBySide ? kNttPrimeCount : 1) * words(n);
+    } else {
+        bytes += kNttPrimeCount * (words(n) + words(lb - 1));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
+    if (la < lb) std::swap(la, lb);
+    const std::size_t maxLength = std::size_t{1} << kNttMaxLog2Length;
+    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, false, parallel);
+    // The slices run one after the other, so the longest of them sets the need.
+    return RunScratchBytes(la, SliceLength(la, lb, maxLength), false, parallel);
+}
 
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
     if (la < lb) std::swap(la, lb);
@@ -232,7 +345,7 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     } else {
         // Past the transform's reach: the short side, too, is cut into slices, each of which
         // multiplies the whole long side piece by piece.
-        const std::size_t slice = maxLength / 4;
+        const std::size_t slice = SliceLength(la, lb, maxLength);
         for (std::size_t start = 0; start < lb; start += slice) {
             const std::size_t len = lb - start < slice ? lb - start : slice;
             if (!pieces.Run(a, la, b + start, len, false, maxLog2, acc, start)) return false;
@@ -240,7 +353,7 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     }
     for (std::size_t i = acc.written; i < acc.length; ++i)
         out[i] = 0;
-    return true;
+    return !StopRequested();
 }
 
 }  // namespace bignum

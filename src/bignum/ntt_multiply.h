@@ -24,6 +24,11 @@ struct NttOptions {
 enum class NttLayout { kWhole, kPieces, kWrapped, kSlices };
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length);
 
+// Bytes of working memory NttMultiply takes for a product of la by lb limbs (not a square;
+// the primes side by side when `parallel`), at the longest transforms. An upper bound for
+// memory estimates.
+std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel);
+
 // Same contract as MultiplyLimbs; working memory comes from `arena`.
 bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
                  ScratchArena& arena, const NttOptions& options = {});

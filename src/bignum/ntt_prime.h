@@ -58,10 +58,6 @@ constexpr std::uint32_t MontMul(std::uint32_t a, std::uint32_t b, const NttPrime
     return hi >= sub ? hi - sub : hi - sub + q.p;
 }
 
-constexpr std::uint32_t ToMontgomery(std::uint32_t x, const NttPrime& q) {
-    return MontMul(x % q.p, q.r2, q);
-}
-
 inline constexpr int kNttPrimeCount = 3;
 
 // Largest first: the reconstruction (ntt_crt.cpp) relies on this order.

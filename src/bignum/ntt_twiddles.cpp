@@ -2,39 +2,42 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <mutex>
+#include <new>
 
+#include "bignum/compute_threads.h"
 #include "bignum/ntt_prime.h"
+#include "bignum/ntt_residue_arith.h"
+#include "bignum/parallel_for.h"
 
 namespace bignum {
 
-namespace {
-
-struct Tables {
+struct NttTwiddleLease::Tables {
     std::uint32_t* w[kNttPrimeCount] = {};
     std::uint32_t* shoup[kNttPrimeCount] = {};
     std::size_t length = 0;
 
-    ~Tables() { Free(); }
-
-    void Free() noexcept {
+    Tables() = default;
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
+    ~Tables() {
         for (int k = 0; k < kNttPrimeCount; ++k) {
             std::free(w[k]);
             std::free(shoup[k]);
-            w[k] = shoup[k] = nullptr;
         }
-        length = 0;
     }
 };
 
-Tables& ThreadTables() noexcept {
-    thread_local Tables tables;
-    return tables;
-}
+namespace {
+
+using Tables = NttTwiddleLease::Tables;
+
+std::mutex sharedMutex;
+std::shared_ptr<const Tables> shared;  // under sharedMutex
 
 // floor(w 2^32 / p) from a double estimate (off by at most one) and an exact correction: a
 // table of 2^23 entries per prime would otherwise spend most of its making in divisions.
-std::uint32_t ShoupQuotient(std::uint32_t w, std::uint32_t p, double scale) {
+std::uint32_t FastShoupQuotient(std::uint32_t w, std::uint32_t p, double scale) {
     const std::uint64_t scaled = std::uint64_t{w} << 32;
     auto q = static_cast<std::uint64_t>(double(w) * scale);
     if (q * p > scaled) {
@@ -45,78 +48,107 @@ std::uint32_t ShoupQuotient(std::uint32_t w, std::uint32_t p, double scale) {
     return static_cast<std::uint32_t>(q);
 }
 
-// x * c mod p in [0, p) for x < p, c < p with its Shoup quotient.
-std::uint32_t ShoupMulMod(std::uint32_t x, std::uint32_t c, std::uint32_t cShoup, std::uint32_t p) {
-    const auto quotient = static_cast<std::uint32_t>((std::uint64_t{x} * cShoup) >> 32);
-    const std::uint32_t r = x * c - quotient * p;
-    return r >= p ? r - p : r;
+// Entries [len + 2 i0, len + 2 i1) of level len from level len / 2: w_2len^(2i) = w_len^i is
+// a copy, w_2len^(2i+1) = w_len^i w_2len one product. No entry waits on another, unlike a
+// running power, so a level can be cut into parts made at the same time.
+void FillPart(Tables& t, int prime, std::size_t len, std::size_t i0, std::size_t i1) {
+    const NttPrime& q = kNttPrimes[prime];
+    std::uint32_t* w = t.w[prime];
+    std::uint32_t* shoup = t.shoup[prime];
+    const double scale = 4294967296.0 / q.p;
+    if (len == 1) {
+        w[1] = 1;
+        shoup[1] = FastShoupQuotient(1, q.p, scale);
+        return;
+    }
+    const std::uint32_t root = PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
+    const std::uint32_t rootShoup = FastShoupQuotient(root, q.p, scale);
+    const std::size_t half = len / 2;
+    for (std::size_t i = i0; i < i1; ++i) {
+        const std::uint32_t even = w[half + i];
+        const std::uint32_t odd = residue::ShoupMul(even, root, rootShoup, q.p);
+        w[len + 2 * i] = even;
+        shoup[len + 2 * i] = shoup[half + i];
+        w[len + 2 * i + 1] = odd;
+        shoup[len + 2 * i + 1] = FastShoupQuotient(odd, q.p, scale);
+    }
 }
 
-// Fills [len, 2 len) for every level from `from` (a power of two) up to n / 2, each from the
-// level below: w_2len^(2i) = w_len^i is a copy, w_2len^(2i+1) = w_len^i w_2len one product.
-// No entry waits on another, unlike a running power.
-void FillLevels(std::uint32_t* w, std::uint32_t* shoup, std::size_t from, std::size_t n,
-                const NttPrime& q) {
-    const double scale = 4294967296.0 / q.p;
-    for (std::size_t len = from; len < n; len *= 2) {
-        if (len == 1) {
-            w[1] = 1;
-            shoup[1] = ShoupQuotient(1, q.p, scale);
-            continue;
-        }
-        const std::uint32_t root = PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
-        const std::uint32_t rootShoup = ShoupQuotient(root, q.p, scale);
-        const std::size_t half = len / 2;
-        for (std::size_t i = 0; i < half; ++i) {
-            const std::uint32_t even = w[half + i];
-            const std::uint32_t odd = ShoupMulMod(even, root, rootShoup, q.p);
-            w[len + 2 * i] = even;
-            shoup[len + 2 * i] = shoup[half + i];
-            w[len + 2 * i + 1] = odd;
-            shoup[len + 2 * i + 1] = ShoupQuotient(odd, q.p, scale);
-        }
+// Levels from `from` (a power of two, or 1 for empty tables) up to length / 2.
+void FillLevels(Tables& t, std::size_t from) {
+    constexpr std::size_t kPartLength = std::size_t{1} << 15;
+    for (std::size_t len = from; len < t.length; len *= 2) {
+        const std::size_t pairs = len == 1 ? 1 : len / 2;
+        const std::size_t parts = (pairs + kPartLength - 1) / kPartLength;
+        ParallelFor(kNttPrimeCount * parts, [&](std::size_t item) {
+            const int prime = static_cast<int>(item / parts);
+            const Span span = PartOf(pairs, parts, item % parts, 1);
+            FillPart(t, prime, len, span.begin, span.end);
+        });
     }
+}
+
+// New tables of length n holding the levels of `old` (which may be null) and the rest.
+std::shared_ptr<Tables> Grow(const Tables* old, std::size_t n) {
+    auto t = std::make_shared<Tables>();
+    const std::size_t entries = n + kNttTwiddlePadding;
+    for (int k = 0; k < kNttPrimeCount; ++k) {
+        t->w[k] = static_cast<std::uint32_t*>(std::malloc(entries * sizeof(std::uint32_t)));
+        t->shoup[k] = static_cast<std::uint32_t*>(std::malloc(entries * sizeof(std::uint32_t)));
+        if (t->w[k] == nullptr || t->shoup[k] == nullptr) return nullptr;
+    }
+    t->length = n;
+    const std::size_t kept = old != nullptr ? old->length : 0;
+    for (int k = 0; k < kNttPrimeCount; ++k) {
+        if (kept != 0) {
+            std::memcpy(t->w[k], old->w[k], kept * sizeof(std::uint32_t));
+            std::memcpy(t->shoup[k], old->shoup[k], kept * sizeof(std::uint32_t));
+        }
+        t->w[k][0] = t->shoup[k][0] = 0;
+        for (std::size_t i = n; i < entries; ++i)
+            t->w[k][i] = t->shoup[k][i] = 0;
+    }
+    FillLevels(*t, kept == 0 ? 1 : kept);
+    // A stop skips parts of the levels: tables with holes must never be shared.
+    if (StopRequested()) return nullptr;
+    return t;
 }
 
 }  // namespace
 
-bool EnsureNttTwiddles(std::size_t n) noexcept {
-    Tables& t = ThreadTables();
-    if (n <= t.length) return true;
-    const std::size_t entries = n + kNttTwiddlePadding;
-    // realloc keeps the levels already made (and may grow the block in place); a failure
-    // midway leaves every table at least as long as before, so the old length stays valid.
-    for (int k = 0; k < kNttPrimeCount; ++k) {
-        for (std::uint32_t** table : {&t.w[k], &t.shoup[k]}) {
-            void* grown = std::realloc(*table, entries * sizeof(std::uint32_t));
-            if (grown == nullptr) return false;
-            *table = static_cast<std::uint32_t*>(grown);
+bool NttTwiddleLease::Cover(std::size_t n) noexcept {
+    if (tables_ != nullptr && tables_->length >= n) return true;
+    std::shared_ptr<const Tables> current;
+    {
+        std::lock_guard lock(sharedMutex);
+        current = shared;
+    }
+    if (current == nullptr || current->length < n) {
+        // Made outside the lock: another thread may grow the tables at the same time, and
+        // the longer of the two is kept.
+        std::shared_ptr<Tables> grown;
+        try {
+            grown = Grow(current.get(), n);
+        } catch (const std::bad_alloc&) {
+            return false;
         }
+        if (grown == nullptr) return false;
+        std::lock_guard lock(sharedMutex);
+        if (shared == nullptr || shared->length < n) shared = std::move(grown);
+        current = shared;
     }
-    const std::size_t from = t.length == 0 ? 1 : t.length;
-    for (int k = 0; k < kNttPrimeCount; ++k) {
-        t.w[k][0] = t.shoup[k][0] = 0;
-        FillLevels(t.w[k], t.shoup[k], from, n, kNttPrimes[k]);
-        for (std::size_t i = n; i < entries; ++i)
-            t.w[k][i] = t.shoup[k][i] = 0;
-    }
-    t.length = n;
+    tables_ = std::move(current);
     return true;
 }
 
-NttTwiddles GetNttTwiddles(int prime) noexcept {
-    const Tables& t = ThreadTables();
-    return NttTwiddles{t.w[prime], t.shoup[prime]};
+NttTwiddles NttTwiddleLease::Get(int prime) const noexcept {
+    return NttTwiddles{tables_->w[prime], tables_->shoup[prime]};
 }
 
 void ReleaseNttTwiddles() noexcept {
-    ThreadTables().Free();
-}
-
-std::size_t NttTwiddleBytes() noexcept {
-    const std::size_t length = ThreadTables().length;
-    return length == 0 ? 0
-                       : (length + kNttTwiddlePadding) * sizeof(std::uint32_t) * 2 * kNttPrimeCount;
+    std::shared_ptr<const Tables> dropped;
+    std::lock_guard lock(sharedMutex);
+    dropped.swap(shared);
 }
 
 }  // namespace bignum

@@ -8,11 +8,13 @@
 // floor(w 2^32 / p), which turns x * w mod p into two multiplications without a division.
 // The inverse transforms read the same tables backwards: w^-j = -w^(len - j).
 //
-// The tables are kept for the thread's lifetime (at 2^23 points, 200 MB for the three
-// primes) until released.
+// One set of tables serves every thread (at 2^24 points they take 400 MB for the three
+// primes). A product holds a lease on the tables it reads; growing or releasing the tables
+// meanwhile makes new ones and leaves the leased ones alone until their last lease ends.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace bignum {
 
@@ -24,15 +26,23 @@ struct NttTwiddles {
 // Entries past 2 len of the longest level that may be read (and ignored) by vector loads.
 inline constexpr std::size_t kNttTwiddlePadding = 8;
 
-// Makes the tables cover transforms of length n (a power of two, at most 2^kNttMaxLog2Length)
-// for all three primes. False when memory ran out; the tables held before stay usable.
-bool EnsureNttTwiddles(std::size_t n) noexcept;
+class NttTwiddleLease {
+  public:
+    // Makes the tables cover transforms of length n (a power of two, at most
+    // 2^kNttMaxLog2Length) for all three primes and holds them. False when memory ran out or
+    // a stop was requested while they were being made.
+    bool Cover(std::size_t n) noexcept;
 
-// Valid after EnsureNttTwiddles, until ReleaseNttTwiddles.
-NttTwiddles GetNttTwiddles(int prime) noexcept;
+    // Valid after Cover, for as long as the lease lives.
+    NttTwiddles Get(int prime) const noexcept;
 
+    struct Tables;
+
+  private:
+    std::shared_ptr<const Tables> tables_;
+};
+
+// Lets go of the shared tables; they are freed once no lease holds them.
 void ReleaseNttTwiddles() noexcept;
-
-std::size_t NttTwiddleBytes() noexcept;
 
 }  // namespace bignum

@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "bignum/compute_threads.h"
+
 namespace bignum {
 
 namespace {
@@ -21,6 +23,10 @@ bool Product(const A& a, const B& b, Result& result) {
 
 bool ProductAccumulator::Push(std::vector<Limb> factor) noexcept {
     if (failed_) return false;
+    if (StopRequested()) {
+        Fail();
+        return false;
+    }
     if (factor.empty()) factor.assign(1, 0);  // not expected; an empty magnitude reads as 0
     try {
         stack_.push_back(Entry{Buffer(factor.begin(), factor.end()), 0});
@@ -38,7 +44,7 @@ bool ProductAccumulator::Push(std::vector<Limb> factor) noexcept {
 }
 
 bool ProductAccumulator::Finish(std::vector<Limb>& product) noexcept {
-    const bool ok = !failed_ && FoldAll(product);
+    const bool ok = !failed_ && !StopRequested() && FoldAll(product);
     stack_.clear();
     failed_ = false;
     return ok;

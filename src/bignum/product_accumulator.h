@@ -31,13 +31,14 @@ namespace bignum {
 class ProductAccumulator {
   public:
     // Multiplies `factor` (limbs, least significant first, at least one) into the product.
-    // False when memory ran out; the accumulator is then spent: it drops what it held, and
-    // later calls of Push and Finish report false too.
+    // False when memory ran out or a stop was requested (StopScope, compute_threads.h); the
+    // accumulator is then spent: it drops what it held, and later calls of Push and Finish
+    // report false too.
     bool Push(std::vector<Limb> factor) noexcept;
 
     // product = everything pushed (1 when nothing was), the waiting entries multiplied
     // smallest first; no high zero limbs. Leaves the accumulator empty and ready for reuse.
-    // False when memory ran out (or a Push had failed before).
+    // False when memory ran out, a stop was requested, or a Push had failed before.
     bool Finish(std::vector<Limb>& product) noexcept;
 
     // Partial products waiting to be merged.

@@ -81,7 +81,9 @@ class ScratchArena {
     std::size_t limit_ = ~std::size_t{0};
 };
 
-// The arena of the calling thread, used by MultiplyLimbs.
+// The arena of the calling thread, used by MultiplyLimbs. The compute threads give theirs back
+// whenever they leave a job (thread_pool.cpp), so only callers' arenas keep memory between
+// products.
 ScratchArena& ThreadScratchArena() noexcept;
 
 }  // namespace bignum

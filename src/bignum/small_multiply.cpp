@@ -1,6 +1,10 @@
 #include "bignum/small_multiply.h"
 
 #include <cstdint>
+#include <iterator>
+
+#include "bignum/compute_threads.h"
+#include "bignum/parallel_for.h"
 
 namespace bignum {
 namespace detail {
@@ -9,7 +13,7 @@ namespace detail {
 // (constant divisions, so multiplications). Limb k is then low_k + high_(k-1) + carry,
 // below 2 * 10^9, so the carry left over is 0 or 1 and no division waits on the one
 // before it.
-void FinishMultiplyBySmall(const Limb* a, std::size_t begin, std::size_t la, Limb m, Limb* out,
+Limb FinishMultiplyBySmall(const Limb* a, std::size_t begin, std::size_t la, Limb m, Limb* out,
                            Limb high, Limb carry) noexcept {
     for (std::size_t k = begin; k < la; ++k) {
         const std::uint64_t product = std::uint64_t{a[k]} * m;
@@ -22,11 +26,15 @@ void FinishMultiplyBySmall(const Limb* a, std::size_t begin, std::size_t la, Lim
         high = nextHigh;
     }
     // high <= 999999998 because a, m <= 999999999.
-    out[la] = high + carry;
+    return high + carry;
+}
+
+Limb MultiplySpanBySmallPortable(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+    return FinishMultiplyBySmall(a, 0, la, m, out, 0, 0);
 }
 
 void MultiplyLimbsBySmallPortable(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
-    FinishMultiplyBySmall(a, 0, la, m, out, 0, 0);
+    out[la] = MultiplySpanBySmallPortable(a, la, m, out);
 }
 
 #if !(defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)))
@@ -42,24 +50,65 @@ void MultiplyLimbsBySmallAvx2(const Limb* a, std::size_t la, Limb m, Limb* out) 
 void MultiplyLimbsBySmallAvx512(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
     MultiplyLimbsBySmallPortable(a, la, m, out);
 }
+Limb MultiplySpanBySmallAvx2(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+    return MultiplySpanBySmallPortable(a, la, m, out);
+}
+Limb MultiplySpanBySmallAvx512(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+    return MultiplySpanBySmallPortable(a, la, m, out);
+}
 #endif
 
 namespace {
 
-using Kernel = void (*)(const Limb*, std::size_t, Limb, Limb*) noexcept;
+using Kernel = Limb (*)(const Limb*, std::size_t, Limb, Limb*) noexcept;
 
 Kernel BestKernel() noexcept {
-    if (Avx512KernelAvailable()) return MultiplyLimbsBySmallAvx512;
-    if (Avx2KernelAvailable()) return MultiplyLimbsBySmallAvx2;
-    return MultiplyLimbsBySmallPortable;
+    if (Avx512KernelAvailable()) return MultiplySpanBySmallAvx512;
+    if (Avx2KernelAvailable()) return MultiplySpanBySmallAvx2;
+    return MultiplySpanBySmallPortable;
 }
+
+// From this many limbs on, the product runs in parts on the compute threads, each part of at
+// least kPartLimbs.
+constexpr std::size_t kSideBySideFrom = std::size_t{1} << 20;
+constexpr std::size_t kPartLimbs = std::size_t{1} << 17;
 
 }  // namespace
 }  // namespace detail
 
 void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
     static const detail::Kernel kernel = detail::BestKernel();
-    kernel(a, la, m, out);
+    std::size_t parts = 1;
+    if (la >= detail::kSideBySideFrom) {
+        parts = la / detail::kPartLimbs;
+        const std::size_t most = 2 * std::size_t{ComputeThreads()};
+        if (parts > most) parts = most;
+    }
+    if (parts <= 1) {
+        out[la] = kernel(a, la, m, out);
+        return;
+    }
+    // Each part from no carry, its top limb kept aside; then each top is added at the start
+    // of the part above it (it carries on only through limbs of 999999999).
+    Limb tops[2 * 64];
+    if (parts > std::size(tops)) parts = std::size(tops);
+    ParallelFor(parts, [&](std::size_t part) {
+        const Span span = PartOf(la, parts, part, 1);
+        tops[part] = span.begin < span.end
+                         ? kernel(a + span.begin, span.end - span.begin, m, out + span.begin)
+                         : 0;
+    });
+    Limb owed = tops[0];
+    for (std::size_t part = 1; part < parts; ++part) {
+        const Span span = PartOf(la, parts, part, 1);
+        for (std::size_t k = span.begin; k < span.end && owed != 0; ++k) {
+            const Limb sum = out[k] + owed;
+            owed = sum >= kLimbBase ? 1 : 0;
+            out[k] = sum - owed * kLimbBase;
+        }
+        owed += tops[part];
+    }
+    out[la] = owed;
 }
 
 }  // namespace bignum

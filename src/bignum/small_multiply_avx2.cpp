@@ -19,8 +19,8 @@ bool Avx2KernelAvailable() noexcept {
 // remainder a*m - q*10^9 (below 2 * 10^9) is exact in 32-bit arithmetic.
 // The carries between lanes are resolved as bit masks: lane k generates a carry when its
 // sum is >= 10^9 and passes one on when it is exactly 999999999.
-__attribute__((target("avx2"))) void MultiplyLimbsBySmallAvx2(const Limb* a, std::size_t la, Limb m,
-                                                              Limb* out) noexcept {
+__attribute__((target("avx2"))) Limb MultiplySpanBySmallAvx2(const Limb* a, std::size_t la, Limb m,
+                                                             Limb* out) noexcept {
     const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(m));
     const __m256i reciprocal =
         _mm256_set1_epi64x(static_cast<long long>((std::uint64_t{m} << 32) / kLimbBase));
@@ -65,7 +65,11 @@ __attribute__((target("avx2"))) void MultiplyLimbsBySmallAvx2(const Limb* a, std
                             _mm256_sub_epi32(total, _mm256_and_si256(wraps, base)));
     }
     const Limb high = static_cast<Limb>(_mm256_cvtsi256_si32(previousHighRotated));
-    FinishMultiplyBySmall(a, k, la, m, out, high, carry);
+    return FinishMultiplyBySmall(a, k, la, m, out, high, carry);
+}
+
+void MultiplyLimbsBySmallAvx2(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+    out[la] = MultiplySpanBySmallAvx2(a, la, m, out);
 }
 
 }  // namespace bignum::detail

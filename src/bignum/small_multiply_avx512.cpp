@@ -24,8 +24,8 @@ bool Avx512KernelAvailable() noexcept {
 
 // The AVX2 kernel's method on sixteen lanes; the mask registers replace its compare-and-
 // mask steps, and one lane rotation brings each limb the high part of the limb below.
-__attribute__((target("avx512f"))) void MultiplyLimbsBySmallAvx512(const Limb* a, std::size_t la,
-                                                                   Limb m, Limb* out) noexcept {
+__attribute__((target("avx512f"))) Limb MultiplySpanBySmallAvx512(const Limb* a, std::size_t la,
+                                                                  Limb m, Limb* out) noexcept {
     const __m512i multiplier = _mm512_set1_epi32(static_cast<int>(m));
     const __m512i reciprocal =
         _mm512_set1_epi64(static_cast<long long>((std::uint64_t{m} << 32) / kLimbBase));
@@ -62,7 +62,11 @@ __attribute__((target("avx512f"))) void MultiplyLimbsBySmallAvx512(const Limb* a
     }
     const __m128i topQuarter = _mm512_extracti32x4_epi32(previousHigh, 3);
     const Limb high = static_cast<Limb>(_mm_extract_epi32(topQuarter, 3));
-    FinishMultiplyBySmall(a, k, la, m, out, high, carry);
+    return FinishMultiplyBySmall(a, k, la, m, out, high, carry);
+}
+
+void MultiplyLimbsBySmallAvx512(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+    out[la] = MultiplySpanBySmallAvx512(a, la, m, out);
 }
 
 }  // namespace bignum::detail

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "bignum/compute_threads.h"
 #include "bignum/unl_num_record.h"
 
 namespace bignum {
@@ -57,12 +58,24 @@ UnlNum UnlNum::FromIntegerLimbs(std::vector<Limb> limbs) noexcept {
         --size;
     if (size == 0) return UnlNum();
     if (size > static_cast<std::size_t>(detail::kMaxLimbs)) return UnlNum(nullptr);
-    for (std::size_t k = 0; k < size; ++k) {
-        // A limb out of range would break every later digit count.
-        if (limbs[k] >= kLimbBase) return UnlNum(nullptr);
-    }
     detail::UnlNumRecord* record = detail::NewRecord(static_cast<std::int64_t>(size), 0);
-    if (record != nullptr) std::memcpy(record->intLimbs.data, limbs.data(), size * sizeof(Limb));
+    if (record == nullptr) return UnlNum(record);
+    // Checked and copied in steps, between which a stop is seen: n! near 10^8 has 84 million
+    // limbs.
+    constexpr std::size_t kStep = std::size_t{1} << 24;
+    for (std::size_t from = 0; from < size; from += kStep) {
+        const std::size_t to = size - from > kStep ? from + kStep : size;
+        bool valid = !StopRequested();
+        for (std::size_t k = from; k < to && valid; ++k) {
+            // A limb out of range would break every later digit count.
+            valid = limbs[k] < kLimbBase;
+        }
+        if (!valid) {
+            detail::ReleaseRecord(record);
+            return UnlNum(nullptr);
+        }
+        std::memcpy(record->intLimbs.data + from, limbs.data() + from, (to - from) * sizeof(Limb));
+    }
     return UnlNum(record);
 }
 

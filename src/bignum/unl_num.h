@@ -96,20 +96,23 @@ class UnlNum {
     // Length of ToText before trailing fraction zeros are dropped; 0 without record.
     std::size_t TextLength() const noexcept;
     // The decimal text ("-" for negative numbers, "." only before fraction digits);
-    // empty without record or when the text cannot be allocated.
+    // empty without record, when the text cannot be allocated, or when a stop was requested
+    // (StopScope, compute_threads.h). Long texts are written on the compute threads.
     std::string ToText() const noexcept;
     // The same text into a caller's buffer of at least TextLength() characters, without
     // terminator; returns the characters written, 0 (writing nothing) when out is too
-    // small or there is no record.
+    // small or there is no record, and 0 (out then unspecified) when a stop was requested.
     std::size_t WriteText(std::span<char> out) const noexcept;
 
     // The exact product, a new number. An operand without record gives zero; a product
-    // that cannot be allocated holds no record.
+    // that cannot be allocated, or is cut short by a stop (StopScope, compute_threads.h),
+    // holds no record. Long products run on the compute threads.
     static UnlNum Multiply(const UnlNum& a, const UnlNum& b) noexcept;
 
     // For the factorial engine's fast paths: a non-negative integer from limbs, least
     // significant first. Top zero limbs are dropped and the limbs copied into the number's
-    // own storage; a limb of kLimbBase or more gives a number without record.
+    // own storage; a limb of kLimbBase or more, or a stop requested meanwhile (StopScope,
+    // compute_threads.h), gives a number without record.
     static UnlNum FromIntegerLimbs(std::vector<Limb> limbs) noexcept;
     // Integer limbs least significant first; fraction limbs most significant first.
     // Empty without record.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "bignum/compute_threads.h"
 #include "bignum/limb_multiply.h"
 #include "bignum/limb_storage.h"
 #include "bignum/small_multiply.h"
@@ -139,6 +140,11 @@ UnlNum UnlNum::Multiply(const UnlNum& a, const UnlNum& b) noexcept {
         product = detail::CopyRecord(ra);
     } else {
         product = GeneralProduct(*ra, *rb);
+    }
+    if (product != nullptr && StopRequested()) {
+        // A product cut short by a stop is not the product.
+        detail::ReleaseRecord(product);
+        product = nullptr;
     }
     if (product != nullptr) {
         product->negative = (ra->negative == 1) != (rb->negative == 1) ? 1 : 0;

@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "bignum/factorial_limbs.h"
 #include "factorial/work_host.h"
 
 namespace zt {
 namespace {
 
-// Per digit of n!, at the worst moment: the product and the cache's copy as limbs
-// (4/9 byte a digit each), the caller's copy, the transform buffers of the last big product
-// (about 3 primes x 2 operands x 4 bytes per limb of the result, under 3 bytes a digit), and
-// the decimal text with the list's cell (1 byte a digit each, handed on without copies).
-constexpr double kBytesPerDigit = 6.0;
 constexpr std::uint64_t kBaseBytes = 64ull << 20;  // the program itself
 
 }  // namespace
@@ -23,8 +19,12 @@ std::uint64_t EstimatedFactorialDigits(std::int32_t n) {
 }
 
 std::uint64_t EstimatedFactorialBytes(std::int32_t n) {
-    return kBaseBytes + static_cast<std::uint64_t>(
-                            static_cast<double>(EstimatedFactorialDigits(n)) * kBytesPerDigit);
+    const auto engine = bignum::FactorialPeakBytes(static_cast<std::uint32_t>(n < 0 ? 0 : n));
+    // Besides what the engine and the text take: the cache's copy of the limbs and the
+    // caller's (4/9 byte a digit each), and the list's cell, about as long as the text.
+    const std::uint64_t digits = EstimatedFactorialDigits(n);
+    const std::uint64_t limbBytes = 4 * (digits / 9 + 2);
+    return kBaseBytes + engine + 2 * limbBytes + digits;
 }
 
 bool FactorialFitsInMemory(std::int32_t n, std::uint64_t availableBytes) {

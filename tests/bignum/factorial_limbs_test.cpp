@@ -6,13 +6,20 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cmath>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "bignum/block_product.h"
+#include "bignum/compute_threads.h"
 #include "bignum/product_accumulator.h"
 #include "bignum/scratch_arena.h"
+#include "bignum/unl_num_record.h"
 #include "limb_test_support.h"
 
 namespace {
@@ -93,13 +100,13 @@ TEST(ProductAccumulator, ReportsFalseWhenMemoryRunsOutAndCanStartAgain) {
     EXPECT_EQ(result, square);
 }
 
-// Around every block and merge boundary: 100 ... 130 (the engine's blocks start above 100),
-// and 25 * 2^k +- 1, where the binary counter carries through all its entries.
+// Around every block and merge boundary: 100 ... 130, 25 * 2^k +- 1 (ranges of 2^k blocks,
+// where the tree's leaves of 16 blocks split evenly or not), and at every thread count.
 TEST(FactorialLimbs, EqualsTheSequentialProductAtBlockAndMergeBoundaries) {
     std::vector<std::uint32_t> ns = {0, 1, 2, 24, 25, 26, 49, 50, 51};
     for (std::uint32_t n = 100; n <= 130; ++n)
         ns.push_back(n);
-    for (std::uint32_t k = 1; k <= 7; ++k)
+    for (std::uint32_t k = 1; k <= 8; ++k)
         for (std::uint32_t n : {25 * (1u << k) - 1, 25 * (1u << k), 25 * (1u << k) + 1})
             ns.push_back(n);
     Limbs sequential = {1};
@@ -114,7 +121,10 @@ TEST(FactorialLimbs, EqualsTheSequentialProductAtBlockAndMergeBoundaries) {
         while (sequential.size() > 1 && sequential.back() == 0)
             sequential.pop_back();
         at = n;
-        EXPECT_EQ(bignum::FactorialLimbs(n), sequential) << n << "!";
+        for (unsigned threads : limbtest::kThreadCounts) {
+            limbtest::ThreadCount count(threads);
+            EXPECT_EQ(bignum::FactorialLimbs(n), sequential) << n << "! on " << threads;
+        }
     }
 }
 
@@ -127,16 +137,113 @@ std::string GmpFactorial(unsigned long n) {
     return text.get();
 }
 
-TEST(FactorialLimbs, AgreesWithGmpForLargerN) {
+// 250000! takes the transform's streaming passes and its long products; the sanitizer build
+// leaves it to the transform's own tests (ntt_multiply_test), which reach the same code.
+TEST(FactorialLimbs, AgreesWithGmpForLargerNAtEveryThreadCount) {
     std::vector<std::uint32_t> ns = {3838, 54'321};
     if (!limbtest::kSanitized) ns.push_back(250'000);
     for (std::uint32_t n : ns) {
-        const Limbs limbs = bignum::FactorialLimbs(n);
-        ASSERT_FALSE(limbs.empty());
-        EXPECT_NE(limbs.back(), 0u);
-        EXPECT_EQ(limbtest::ToDecimal(limbs), GmpFactorial(n)) << n << "!";
+        const std::string expected = GmpFactorial(n);
+        for (unsigned threads : limbtest::kThreadCounts) {
+            limbtest::ThreadCount count(threads);
+            const Limbs limbs = bignum::FactorialLimbs(n);
+            ASSERT_FALSE(limbs.empty());
+            EXPECT_NE(limbs.back(), 0u);
+            EXPECT_EQ(limbtest::ToDecimal(limbs), expected) << n << "! on " << threads;
+        }
     }
     EXPECT_EQ(limbtest::ToDecimal(bignum::FactorialLimbs(3838)).size(), 12092u);
+}
+
+// Two factorials on two threads at once share the compute threads and the twiddle tables
+// (which the larger one grows while the other reads them): both come out exact.
+TEST(FactorialLimbs, TwoAtOnceAreBothExact) {
+    limbtest::ThreadCount count(4);
+    const std::uint32_t ns[2] = {40'000, 120'000};
+    bignum::ReleaseMultiplyScratch();
+    Limbs results[2];
+    std::thread other([&] { results[1] = bignum::FactorialLimbs(ns[1]); });
+    results[0] = bignum::FactorialLimbs(ns[0]);
+    other.join();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(limbtest::ToDecimal(results[i]), GmpFactorial(ns[i])) << ns[i] << "!";
+}
+
+// The count of full blocks (which drives the program's bar) only grows and reaches n / 25
+// exactly with the product.
+TEST(FactorialLimbs, ProgressCountsEveryFullBlockExactlyOnce) {
+    for (const std::uint32_t n : {24u, 25u, 401u, 12'345u, 60'000u}) {
+        for (unsigned threads : limbtest::kThreadCounts) {
+            limbtest::ThreadCount count(threads);
+            bignum::FactorialProgress progress;
+            std::atomic<bool> done{false};
+            std::vector<std::uint64_t> seen;
+            std::thread watcher([&] {
+                while (!done.load()) {
+                    const std::uint64_t now = progress.fullBlocks.load();
+                    if (seen.empty() || seen.back() != now) seen.push_back(now);
+                    std::this_thread::yield();
+                }
+            });
+            Limbs limbs;
+            EXPECT_EQ(bignum::ComputeFactorialLimbs(n, limbs, &progress),
+                      bignum::WorkStatus::kDone);
+            done = true;
+            watcher.join();
+            EXPECT_EQ(progress.fullBlocks.load(), n / bignum::kFactorialBlockLength);
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+            EXPECT_EQ(limbtest::ToDecimal(limbs), GmpFactorial(n));
+        }
+    }
+}
+
+// A stop before the start, and one in the middle (once a tenth of the blocks are counted),
+// ends the work with kStopped, no limbs, and the working memory given back.
+TEST(FactorialLimbs, StopsWithNothingLeftBehind) {
+    for (unsigned threads : limbtest::kThreadCounts) {
+        limbtest::ThreadCount count(threads);
+        {
+            std::stop_source source;
+            source.request_stop();
+            bignum::StopScope scope(source.get_token());
+            Limbs limbs = {5};
+            EXPECT_EQ(bignum::ComputeFactorialLimbs(100'000, limbs), bignum::WorkStatus::kStopped);
+            EXPECT_TRUE(limbs.empty());
+        }
+        constexpr std::uint32_t kN = 400'000;
+        bignum::FactorialProgress progress;
+        std::stop_source source;
+        std::thread stopper([&] {
+            while (progress.fullBlocks.load() < kN / bignum::kFactorialBlockLength / 10)
+                std::this_thread::yield();
+            source.request_stop();
+        });
+        bignum::StopScope scope(source.get_token());
+        Limbs limbs;
+        const bignum::WorkStatus status = bignum::ComputeFactorialLimbs(kN, limbs, &progress);
+        stopper.join();
+        EXPECT_EQ(status, bignum::WorkStatus::kStopped) << threads << " threads";
+        EXPECT_TRUE(limbs.empty());
+        EXPECT_EQ(bignum::ThreadScratchArena().RetainedBytes(), 0u);
+    }
+}
+
+// The ceiling lies where n! reaches the most limbs a number may hold: between 2.6 * 10^8
+// (about 2.08 * 10^9 digits) and 2.7 * 10^8 (about 2.16 * 10^9), and once past it, it stays.
+TEST(FactorialLimbs, CeilingFollowsTheMostLimbsANumberHolds) {
+    EXPECT_TRUE(bignum::FactorialFitsLimbCeiling(0));
+    EXPECT_TRUE(bignum::FactorialFitsLimbCeiling(100'000'000));
+    EXPECT_TRUE(bignum::FactorialFitsLimbCeiling(260'000'000));
+    EXPECT_FALSE(bignum::FactorialFitsLimbCeiling(270'000'000));
+    EXPECT_FALSE(bignum::FactorialFitsLimbCeiling(4'294'967'295u));
+    std::uint32_t low = 260'000'000, high = 270'000'000;
+    while (high - low > 1) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        (bignum::FactorialFitsLimbCeiling(mid) ? low : high) = mid;
+    }
+    // Digits of n! from log10 Gamma at the switch: within a few limbs of the ceiling.
+    const double digits = std::lgamma(double(high) + 1) / std::log(10.0);
+    EXPECT_NEAR(digits / 9, double(bignum::detail::kMaxLimbs), 32.0);
 }
 
 }  // namespace

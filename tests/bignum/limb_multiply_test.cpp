@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stop_token>
 #include <string>
 
 #include "bignum/basecase_multiply.h"
@@ -147,6 +148,40 @@ TEST(ProductMethods, ZeroLimbsAndPowersOfTheBase) {
             EXPECT_EQ(out, limbtest::SchoolbookProduct(a, *b));
         }
     }
+}
+
+// Long products run on the compute threads from where their transforms are split: the
+// three primes side by side (2^14 points), the carry chain in parts, split transforms
+// (2^16), and big blocks in turn (past 2^18). The same limbs at every thread count, and the
+// product's residues modulo two primes.
+TEST(ProductMethods, LongProductsAreTheSameAtEveryThreadCount) {
+    const Sizes sizes[] = {{9'000, 8'000}, {40'000, 33'000}, {150'000, 140'000}, {400'000, 3'000}};
+    std::mt19937_64 rng(99);
+    for (const auto [la, lb] : sizes) {
+        const Limbs a = limbtest::RandomLimbs(rng, la);
+        const Limbs b = limbtest::RandomLimbs(rng, lb);
+        Limbs first;
+        for (unsigned threads : limbtest::kThreadCounts) {
+            limbtest::ThreadCount count(threads);
+            Limbs out(la + lb);
+            ASSERT_TRUE(bignum::MultiplyLimbs(a.data(), la, b.data(), lb, out.data()));
+            if (first.empty()) {
+                EXPECT_EQ(limbtest::ModPrimes(out), limbtest::ModPrimesOfProduct(a, b));
+                first = out;
+            }
+            EXPECT_EQ(out, first) << la << "x" << lb << " on " << threads << " threads";
+        }
+    }
+}
+
+TEST(ProductMethods, AStoppedProductReportsFalse) {
+    std::mt19937_64 rng(7);
+    const Limbs a = limbtest::RandomLimbs(rng, 5000);
+    std::stop_source source;
+    source.request_stop();
+    bignum::StopScope scope(source.get_token());
+    Limbs out(2 * a.size());
+    EXPECT_FALSE(bignum::MultiplyLimbs(a.data(), a.size(), a.data(), a.size(), out.data()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bignum/compute_threads.h"
 #include "bignum/limb_multiply.h"
 
 namespace limbtest {
@@ -47,5 +48,40 @@ inline std::string ToDecimal(const Limbs& limbs) {
     }
     return text;
 }
+
+// The value of a magnitude modulo two primes near 2^32: an oracle for products too long for
+// the reference product, independent of every method under test.
+struct Residues {
+    std::uint64_t r0;
+    std::uint64_t r1;
+    bool operator==(const Residues&) const = default;
+};
+inline constexpr std::uint64_t kOraclePrimes[2] = {4'294'967'291u, 4'294'967'279u};
+
+inline Residues ModPrimes(const Limbs& limbs) {
+    std::uint64_t r[2] = {0, 0};
+    for (std::size_t i = limbs.size(); i-- > 0;)
+        for (int k = 0; k < 2; ++k)
+            r[k] = (r[k] * bignum::kLimbBase + limbs[i]) % kOraclePrimes[k];
+    return Residues{r[0], r[1]};
+}
+
+inline Residues ModPrimesOfProduct(const Limbs& a, const Limbs& b) {
+    const Residues x = ModPrimes(a);
+    const Residues y = ModPrimes(b);
+    return Residues{x.r0 * y.r0 % kOraclePrimes[0], x.r1 * y.r1 % kOraclePrimes[1]};
+}
+
+// Thread counts the results must not depend on: one, two, and more than the machine has.
+inline constexpr unsigned kThreadCounts[] = {1, 2, 16};
+
+// Sets the compute threads for a scope.
+class ThreadCount {
+  public:
+    explicit ThreadCount(unsigned count) { bignum::SetComputeThreads(count); }
+    ~ThreadCount() { bignum::SetComputeThreads(0); }
+    ThreadCount(const ThreadCount&) = delete;
+    ThreadCount& operator=(const ThreadCount&) = delete;
+};
 
 }  // namespace limbtest

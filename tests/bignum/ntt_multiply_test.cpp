@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -32,10 +33,11 @@ TEST(NttPrimes, HaveMontgomeryConstantsAndRootsOfEveryLength) {
 
 TEST(NttTwiddles, HoldPowersOfTheRootsAndTheirShoupQuotients) {
     constexpr std::size_t kLength = std::size_t{1} << 12;
-    ASSERT_TRUE(bignum::EnsureNttTwiddles(kLength));
+    bignum::NttTwiddleLease lease;
+    ASSERT_TRUE(lease.Cover(kLength));
     for (int k = 0; k < bignum::kNttPrimeCount; ++k) {
         const NttPrime& q = bignum::kNttPrimes[k];
-        const bignum::NttTwiddles tw = bignum::GetNttTwiddles(k);
+        const bignum::NttTwiddles tw = lease.Get(k);
         for (std::size_t len = 1; len < kLength; len *= 2) {
             const std::uint32_t root = bignum::PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
             ASSERT_EQ(bignum::PowMod(root, len, q.p), q.p - 1) << "not of order 2 len";
@@ -114,6 +116,49 @@ TEST_P(NttKernelSet, CutsOperandsAtTheTransformLengthLimit) {
     EXPECT_EQ(layouts.size(), 4u) << "some layout was not reached";
 }
 
+// At 2^17 points the radix-4 passes reach kStreamingQuarter (2^14 points a quarter), where
+// they read one twiddle row and make the other factors from it (the two-factor butterflies),
+// and the transform is long enough to be split over the compute threads. An operand that
+// fills more than half the points is loaded plainly and then passed; one that fills at most
+// half gets its top levels on the way in. Both kernel sets, one and several threads, against
+// the product's residues modulo two primes.
+TEST_P(NttKernelSet, StreamingPassesAndSplitTransformsGiveTheProduct) {
+    struct Case {
+        std::size_t la, lb;
+        int maxLog2;
+        bignum::NttLayout layout;
+    };
+    const Case cases[] = {
+        {100'000, 20'000, bignum::kNttMaxLog2Length, bignum::NttLayout::kWhole},
+        {65'536, 65'536, bignum::kNttMaxLog2Length, bignum::NttLayout::kWhole},
+        {300'000, 30'000, 17, bignum::NttLayout::kPieces},
+        {66'000, 65'100, bignum::kNttMaxLog2Length, bignum::NttLayout::kWrapped},
+        {70'000, 70'000, 17, bignum::NttLayout::kSlices},
+    };
+    std::mt19937_64 rng(17);
+    for (const Case& c : cases) {
+        ASSERT_EQ(bignum::NttLayoutFor(c.la, c.lb, false, c.maxLog2), c.layout) << c.la;
+        const Limbs a = limbtest::RandomLimbs(rng, c.la);
+        const Limbs b = limbtest::RandomLimbs(rng, c.lb);
+        const limbtest::Residues expected = limbtest::ModPrimesOfProduct(a, b);
+        Limbs first;
+        for (unsigned threads : limbtest::kThreadCounts) {
+            limbtest::ThreadCount count(threads);
+            const Limbs product = Multiply(a, b, c.maxLog2);
+            ASSERT_TRUE(std::all_of(product.begin(), product.end(),
+                                    [](Limb x) { return x < bignum::kLimbBase; }));
+            EXPECT_EQ(limbtest::ModPrimes(product), expected)
+                << c.la << "x" << c.lb << " on " << threads << " threads";
+            if (first.empty()) first = product;
+            EXPECT_EQ(product, first) << threads << " threads";
+        }
+        limbtest::ThreadCount count(4);
+        EXPECT_EQ(limbtest::ModPrimes(Multiply(a, a, c.maxLog2, true)),
+                  limbtest::ModPrimesOfProduct(a, a))
+            << "square of " << c.la;
+    }
+}
+
 std::uint32_t Residue(const Limbs& limbs, std::uint32_t p) {
     std::uint64_t r = 0;
     for (std::size_t i = limbs.size(); i-- > 0;)
@@ -143,7 +188,10 @@ Limbs Reconstruct(const bignum::NttKernels& kernels, const Limbs& coefficient, L
             x = Residue(coefficient, bignum::kNttPrimes[k].p);
     bignum::LimbAccumulator acc{existing.data(), existing.size(), written};
     kernels.toDigits(r[0], r[1], r[2], 8);
-    kernels.addDigits(acc, 0, r[0], r[1], r[2], 8);
+    const bignum::DigitCarry carry =
+        kernels.addDigitSpan(existing.data(), written, 0, r[0], r[1], r[2], 8);
+    if (acc.written < 8) acc.written = 8;
+    bignum::SettleDigitCarry(acc, 8, carry);
     for (std::size_t i = acc.written; i < existing.size(); ++i)
         existing[i] = 0;
     return existing;

@@ -1,0 +1,138 @@
+#include "bignum/ntt_split_transform.h"
+
+#include "bignum/compute_threads.h"
+#include "bignum/parallel_for.h"
+
+namespace bignum {
+
+namespace {
+
+// From this many points on a transform is split; blocks of at most kBlockLength points (the
+// arrays of a block then fit a core's own cache) are left to the kernels whole.
+constexpr std::size_t kSplitFromLength = std::size_t{1} << 16;
+constexpr std::size_t kBlockLength = std::size_t{1} << 15;
+// A pass is cut into parts of at least this many points of each quarter.
+constexpr std::size_t kPassPartLength = std::size_t{1} << 12;
+// The quarters of a block up to this long go on side by side; those of longer blocks one
+// after the other (each with its passes in parts), so that the blocks being worked on at any
+// time fit the shared cache instead of streaming the whole transform from memory at every
+// pass, which would leave the threads waiting on memory.
+constexpr std::size_t kSideBySideBlockLength = std::size_t{1} << 20;
+
+// body(i) for the four quarters of a block of n points, side by side or in turn.
+template <typename Body>
+void ForQuarters(std::size_t n, const Body& body) {
+    if (n <= kSideBySideBlockLength) {
+        ParallelFor(4, body);
+    } else {
+        for (std::size_t i = 0; i < 4 && !StopRequested(); ++i)
+            body(i);
+    }
+}
+
+bool Splits(const NttKernels& k, std::size_t n) {
+    return k.split.forwardPass != nullptr && n >= kSplitFromLength && ProductsMaySplit();
+}
+
+// step(j0, j1) over the points [0, quarter) in parts side by side.
+template <typename Step>
+void PassInParts(std::size_t quarter, const Step& step) {
+    std::size_t parts = quarter / kPassPartLength;
+    const std::size_t most = 2 * std::size_t{ComputeThreads()};
+    if (parts > most) parts = most;
+    if (parts < 1) parts = 1;
+    ParallelFor(parts, [&](std::size_t part) {
+        const Span span = PartOf(quarter, parts, part, 8);
+        if (span.begin < span.end) step(span.begin, span.end);
+    });
+}
+
+class Split {
+  public:
+    Split(const NttKernels& k, const NttPrime& q, const NttTwiddles& tw) : k_(k), q_(q), tw_(tw) {}
+
+    void Load(std::uint32_t* a, std::size_t n, const Limb* x, std::size_t count) const {
+        PassInParts(n / 4, [&](std::size_t j0, std::size_t j1) {
+            k_.split.loadTopLevels(a, n, x, count, j0, j1, q_, tw_);
+        });
+    }
+
+    // The quarters of a block of n points whose top levels are done, each through the rest.
+    void ForwardQuarters(std::uint32_t* a, std::size_t n) const {
+        const std::size_t quarter = n / 4;
+        ForQuarters(n, [&](std::size_t i) { Forward(a + i * quarter, quarter); });
+    }
+
+    void MultiplyQuarters(std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other,
+                          std::size_t n, std::size_t length) const {
+        const std::size_t quarter = n / 4;
+        ForQuarters(n, [&](std::size_t i) {
+            const std::size_t at = i * quarter;
+            Multiply(work + at, out + at, other != nullptr ? other + at : nullptr, quarter, length);
+        });
+    }
+
+    void InversePass(std::uint32_t* a, std::size_t n) const {
+        PassInParts(n / 4, [&](std::size_t j0, std::size_t j1) {
+            k_.split.inversePass(a, n, j0, j1, q_, tw_);
+        });
+    }
+
+  private:
+    void Forward(std::uint32_t* a, std::size_t n) const {
+        if (n <= kBlockLength || StopRequested()) {
+            if (!StopRequested()) k_.split.forwardBlock(a, n, q_, tw_);
+            return;
+        }
+        PassInParts(n / 4, [&](std::size_t j0, std::size_t j1) {
+            k_.split.forwardPass(a, n, j0, j1, q_, tw_);
+        });
+        ForwardQuarters(a, n);
+    }
+
+    void Multiply(std::uint32_t* work, std::uint32_t* out, const std::uint32_t* other,
+                  std::size_t n, std::size_t length) const {
+        if (StopRequested()) return;
+        if (n <= kBlockLength) {
+            k_.split.multiplyBlock(work, out, other, n, length, q_, tw_);
+            return;
+        }
+        PassInParts(n / 4, [&](std::size_t j0, std::size_t j1) {
+            k_.split.forwardPass(work, n, j0, j1, q_, tw_);
+        });
+        MultiplyQuarters(work, out, other, n, length);
+        InversePass(out, n);
+    }
+
+    const NttKernels& k_;
+    const NttPrime& q_;
+    const NttTwiddles& tw_;
+};
+
+}  // namespace
+
+void ForwardFromLimbsSplit(const NttKernels& k, std::uint32_t* a, std::size_t n, const Limb* x,
+                           std::size_t count, const NttPrime& q, const NttTwiddles& tw) {
+    if (!Splits(k, n)) {
+        k.forwardFromLimbs(a, n, x, count, q, tw);
+        return;
+    }
+    const Split split(k, q, tw);
+    split.Load(a, n, x, count);
+    split.ForwardQuarters(a, n);
+}
+
+void MultiplyFromLimbsSplit(const NttKernels& k, std::uint32_t* out, std::uint32_t* work,
+                            const std::uint32_t* other, std::size_t n, const Limb* x,
+                            std::size_t count, const NttPrime& q, const NttTwiddles& tw) {
+    if (!Splits(k, n)) {
+        k.multiplyFromLimbs(out, work, other, n, x, count, q, tw);
+        return;
+    }
+    const Split split(k, q, tw);
+    split.Load(work, n, x, count);
+    split.MultiplyQuarters(work, out, other, n, n);
+    split.InversePass(out, n);
+}
+
+}  // namespace bignum

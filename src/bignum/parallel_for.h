@@ -1,0 +1,41 @@
+#pragma once
+// Fork-join over the compute threads (compute_threads.h). The calling thread runs items
+// itself, and while it waits for the items other threads took, it helps with work nested
+// below its own, so a wait never idles a thread that could be working and never deadlocks:
+// every item that has begun is being run by a thread that is not waiting on anything above it.
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace bignum {
+
+// Calls run(context, i) for each i in [0, count) on up to ComputeThreads() threads, and
+// returns when every item that began has ended. Once the caller's stop token (StopScope) is
+// asked to stop, items not yet begun are skipped. Items run under the caller's stop token and
+// must not throw.
+void RunParallel(std::size_t count, void (*run)(void* context, std::size_t item),
+                 void* context) noexcept;
+
+template <typename Body>
+void ParallelFor(std::size_t count, Body&& body) noexcept {
+    using Callable = std::remove_reference_t<Body>;
+    RunParallel(
+        count, [](void* context, std::size_t item) { (*static_cast<Callable*>(context))(item); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(body))));
+}
+
+// [begin, end) of part `part` when `length` items are cut into `parts` runs whose starts are
+// multiples of `align` (a power of two). Runs may be empty.
+struct Span {
+    std::size_t begin;
+    std::size_t end;
+};
+inline Span PartOf(std::size_t length, std::size_t parts, std::size_t part, std::size_t align) {
+    const std::size_t units = (length + align - 1) / align;
+    const std::size_t begin = units * part / parts * align;
+    const std::size_t end = units * (part + 1) / parts * align;
+    return Span{begin < length ? begin : length, end < length ? end : length};
+}
+
+}  // namespace bignum

@@ -1,0 +1,232 @@
+// The compute threads behind RunParallel (parallel_for.h).
+//
+// A job is one call of RunParallel: its items are claimed one by one through an atomic
+// counter, by its owner and by any thread that attaches to it. An owner goes through its own
+// items depth first; idle workers attach to the oldest job that still has items, which holds
+// the largest pieces of work (in a tree of jobs, the ones nearest its root), so that a theft
+// is rare and worth its while. An owner that has claimed all it could waits
+// until the threads attached to its job are done, and meanwhile attaches to jobs nested below
+// its own (same root, deeper): work that its own wait depends on, or independent work that
+// cannot depend on the frames above it. A worker holds no working memory between jobs.
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
+#include <immintrin.h>
+#define ZT_SPIN_PAUSE() _mm_pause()
+#else
+#define ZT_SPIN_PAUSE() std::this_thread::yield()
+#endif
+
+#include "bignum/compute_threads.h"
+#include "bignum/parallel_for.h"
+#include "bignum/scratch_arena.h"
+
+namespace bignum {
+
+namespace {
+
+struct Job {
+    void (*run)(void*, std::size_t);
+    void* context;
+    std::size_t count;
+    std::stop_token token;
+    const void* root;  // the outermost job of the call tree this job belongs to
+    int depth;         // nesting below the root
+    std::atomic<std::size_t> next{0};
+    // Threads besides the owner in RunItems: changed under the pool's mutex, read without it
+    // while spinning.
+    std::atomic<int> attached{0};
+    bool open = true;  // still offered to other threads; under the pool's mutex
+};
+
+// The job whose items the calling thread is running, for the jobs those items start.
+struct Lineage {
+    const void* root = nullptr;
+    int depth = 0;
+};
+thread_local Lineage lineage;
+
+void RunItems(Job& job) noexcept {
+    const Lineage saved = lineage;
+    lineage = Lineage{job.root, job.depth + 1};
+    StopScope scope(job.token);
+    for (;;) {
+        const std::size_t item = job.next.fetch_add(1, std::memory_order_relaxed);
+        if (item >= job.count) break;
+        if (!job.token.stop_requested()) job.run(job.context, item);
+    }
+    lineage = saved;
+}
+
+class Pool {
+  public:
+    static Pool& Instance() {
+        static Pool pool;
+        return pool;
+    }
+
+    ~Pool() {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            workers.swap(workers_);
+            idle_.notify_all();
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    void Offer(Job& job, unsigned threads) {
+        std::lock_guard lock(mutex_);
+        while (workers_.size() + 1 < threads) {
+            try {
+                const unsigned index = static_cast<unsigned>(workers_.size());
+                workers_.emplace_back([this, index] { Work(index); });
+            } catch (const std::system_error&) {
+                break;  // fewer threads than asked for: the work still gets done
+            }
+        }
+        open_.push_back(&job);
+        offers_.fetch_add(1, std::memory_order_release);
+        // One more thread per item beyond the owner's first: idle workers first, then the
+        // owners waiting for their jobs (who take only work nested below theirs). Waking
+        // everyone for every job would have them all queue on the mutex.
+        std::size_t wake = job.count - 1;
+        for (; wake > 0 && idleWorkers_ > signalled_; --wake) {
+            ++signalled_;  // so that the next offer wakes another
+            idle_.notify_one();
+        }
+        if (wake > 0 && waitingOwners_ > 0) owners_.notify_all();
+    }
+
+    // Takes the job off offer and returns once no other thread runs its items, helping
+    // with nested work meanwhile.
+    void Close(Job& job) {
+        std::unique_lock lock(mutex_);
+        job.open = false;
+        open_.erase(std::find(open_.begin(), open_.end(), &job));
+        while (job.attached > 0) {
+            if (Job* nested = Pick(job.root, job.depth)) {
+                RunAttached(*nested, lock);
+            } else if (!SpinUntil(lock, [&] { return job.attached.load() == 0; })) {
+                ++waitingOwners_;
+                owners_.wait(lock);
+                --waitingOwners_;
+            }
+        }
+    }
+
+  private:
+    Pool() = default;
+
+    void Work(unsigned index) {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            Job* job = index + 1 < ComputeThreads() ? Pick(nullptr, 0) : nullptr;
+            if (job == nullptr && SpinUntil(lock, [this] { return stopping_.load(); })) continue;
+            if (job == nullptr) {
+                ++idleWorkers_;
+                idle_.wait(lock);
+                --idleWorkers_;
+                if (signalled_ > 0) --signalled_;
+                continue;
+            }
+            RunAttached(*job, lock, true);
+        }
+    }
+
+    // Before a thread sleeps, it watches for new jobs (or `done`) for some tens of
+    // microseconds without the lock: in a virtual machine especially, waking a sleeping
+    // thread takes longer than many a job lasts. True when something changed.
+    template <typename Done>
+    bool SpinUntil(std::unique_lock<std::mutex>& lock, const Done& done) {
+        constexpr int kSpins = 1 << 12;
+        const std::uint64_t seen = offers_.load(std::memory_order_acquire);
+        lock.unlock();
+        bool changed = false;
+        for (int i = 0; i < kSpins && !changed; ++i) {
+            // Now and then the core is offered to other threads: when the machine has more
+            // of them than cores, the one being waited for may be among them.
+            if (i % 128 == 127) {
+                std::this_thread::yield();
+            } else {
+                ZT_SPIN_PAUSE();
+            }
+            changed = offers_.load(std::memory_order_acquire) != seen || done();
+        }
+        lock.lock();
+        // Offers and departures happen under the lock: checked again here, nothing that
+        // happened since the last look is missed before the caller sleeps.
+        return changed || offers_.load(std::memory_order_acquire) != seen || done();
+    }
+
+    // A worker keeps the working memory of a job's items for as long as it runs them (the
+    // products of a subtree reuse it) and gives it all back when it leaves the job.
+    void RunAttached(Job& job, std::unique_lock<std::mutex>& lock, bool worker = false) {
+        ++job.attached;
+        lock.unlock();
+        if (worker) {
+            ScratchArena& arena = ThreadScratchArena();
+            {
+                ScratchArena::Scope scratch(arena);
+                RunItems(job);
+            }
+            arena.Release();
+        } else {
+            RunItems(job);
+        }
+        lock.lock();
+        if (--job.attached == 0 && !job.open && waitingOwners_ > 0) owners_.notify_all();
+    }
+
+    // The oldest open job with items left, and so the one nearest the root of its tree, with
+    // the largest items: the owners go on depth first through their own items, the others
+    // take the big pieces they leave. With a root, only that root's jobs deeper than
+    // minDepth.
+    Job* Pick(const void* root, int minDepth) {
+        for (Job* job : open_) {
+            if (job->next.load(std::memory_order_relaxed) >= job->count) continue;
+            if (root == nullptr || (job->root == root && job->depth > minDepth)) return job;
+        }
+        return nullptr;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable idle_;       // workers without a job
+    std::condition_variable owners_;     // owners waiting for the helpers of their jobs
+    int idleWorkers_ = 0;                // asleep on idle_
+    int signalled_ = 0;                  // of those, woken and not yet up
+    std::atomic<bool> stopping_{false};  // changed under the lock
+    int waitingOwners_ = 0;
+    std::vector<Job*> open_;
+    std::vector<std::thread> workers_;
+    std::atomic<std::uint64_t> offers_{0};  // jobs offered so far
+};
+
+}  // namespace
+
+void RunParallel(std::size_t count, void (*run)(void*, std::size_t), void* context) noexcept {
+    const unsigned threads = ComputeThreads();
+    if (count <= 1 || threads <= 1) {
+        for (std::size_t item = 0; item < count && !StopRequested(); ++item)
+            run(context, item);
+        return;
+    }
+    Job job{run, context, count, CurrentStopToken(), lineage.root, lineage.depth};
+    if (job.root == nullptr) job.root = &job;
+    Pool& pool = Pool::Instance();
+    pool.Offer(job, threads);
+    RunItems(job);
+    pool.Close(job);
+}
+
+}  // namespace bignum
