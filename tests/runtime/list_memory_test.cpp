@@ -45,6 +45,12 @@ bool RefuseThisOne() {
 
 }  // namespace
 
+// GCC inlines these replacements into callers it has already paired with the standard
+// operators (MinGW's g++ 12 at -O3), and then takes free() for a mismatched deallocation.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (RefuseThisOne()) throw std::bad_alloc();
     if (void* block = std::malloc(size != 0 ? size : 1)) return block;
