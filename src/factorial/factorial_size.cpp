@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "factorial/work_host.h"
-
 namespace zt {
 namespace {
 
@@ -25,19 +23,6 @@ std::uint64_t EstimatedFactorialDigits(std::int32_t n) {
 std::uint64_t EstimatedFactorialBytes(std::int32_t n) {
     return kBaseBytes + static_cast<std::uint64_t>(
                             static_cast<double>(EstimatedFactorialDigits(n)) * kBytesPerDigit);
-}
-
-bool FactorialFitsInMemory(std::int32_t n, std::uint64_t availableBytes) {
-    // A machine that cannot tell how much memory it has is trusted with small numbers only.
-    constexpr std::uint64_t kUnknownMemoryAllowance = 1ull << 30;
-    if (availableBytes == 0) availableBytes = kUnknownMemoryAllowance;
-    return EstimatedFactorialBytes(n) <= availableBytes;
-}
-
-bool FactorialFitsOn(WorkHost& host, std::int32_t n) {
-    constexpr std::uint64_t kAlwaysAffordable = 128ull << 20;  // n up to about two million
-    if (EstimatedFactorialBytes(n) <= kAlwaysAffordable) return true;
-    return FactorialFitsInMemory(n, host.AvailableMemory());
 }
 
 }  // namespace zt

@@ -1,13 +1,15 @@
 #include "ui/main_window_seam.h"
 
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "runtime/convert.h"
 #include "runtime/events.h"
 #include "runtime/job.h"
-#include "runtime/platform.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
+#include "runtime/services.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_names.h"
 
@@ -39,24 +41,45 @@ bool MainWindowSeam::ResultsWanted() {
     return rt::GetInt(main_, 选择框1, Prop::Checked) == 0;
 }
 
-void MainWindowSeam::AddRow(FactorialRow row) {
-    const int r = rt::ListInsertRow(main_, 超级列表框1, -1, rt::IntToText(row.n));
+std::uint64_t MainWindowSeam::BytesToAddRow(const RowCellBytes& cellBytes) {
+    return rt::ListBytesToAddRow(main_, 超级列表框1, cellBytes);
+}
+
+bool MainWindowSeam::AddRow(FactorialRow row) {
+    // Every cell's text is made before the row goes in, so that the list never holds a row
+    // with a false count. Setting a cell takes its text over and allocates nothing.
+    std::string n, zeros, digits;
+    try {
+        n = rt::IntToText(row.n);
+        zeros = rt::IntToText(row.trailingZeros);
+        digits = rt::IntToText(row.digits);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const int r = rt::ListInsertRow(main_, 超级列表框1, -1, n);
+    if (r < 0) return false;
     rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::TrailingZeros),
-                    rt::IntToText(row.trailingZeros));
-    rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::Digits),
-                    rt::IntToText(row.digits));
+                    std::move(zeros));
+    rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::Digits), std::move(digits));
     // Handed over, not copied: a result may have millions of digits.
     if (!row.text.empty())
         rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::Result),
                         std::move(row.text));
+    return true;
 }
 
 bool MainWindowSeam::Run(const Work& work, const Poll& poll) {
-    return rt::RunJob(main_, work, poll) == rt::JobEnd::Done;
+    try {
+        return rt::RunJob(main_, work, poll) == rt::JobEnd::Done;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {  // no thread could be started
+    }
+    // The work has ended, if it ever began: what it made is whole, or missing if it stopped.
+    return main_.IsOpen() && !rt::IsQuitting();
 }
 
-std::uint64_t MainWindowSeam::AvailableMemory() {
-    return rt::platform::AvailablePhysicalMemory();
+std::uint64_t MainWindowSeam::RoomBytes() {
+    return rt::Memory().RoomBytes();
 }
 
 int MainWindowSeam::RowCount() {

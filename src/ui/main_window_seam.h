@@ -31,10 +31,11 @@ class MainWindowSeam final : public ProgressSink,
     void End(int by) override;
 
     bool ResultsWanted() override;
-    void AddRow(FactorialRow row) override;
+    std::uint64_t BytesToAddRow(const RowCellBytes& cellBytes) override;
+    bool AddRow(FactorialRow row) override;
 
     bool Run(const Work& work, const Poll& poll) override;
-    std::uint64_t AvailableMemory() override;
+    std::uint64_t RoomBytes() override;
 
     int RowCount() override;
     std::string_view Cell(int row, RowColumn column) override;
