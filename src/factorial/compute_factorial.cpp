@@ -54,6 +54,11 @@ struct Made {
             copy = UnlNum();
         }
     }
+    // n! is never zero, and zero is what was never made, or was dropped.
+    bool Holds() const {
+        const auto limbs = value.IntegerLimbs();
+        return !limbs.empty() && limbs.back() != 0;
+    }
     // A copy that could not be allocated is zero, whose top limb is 0; n!'s never is.
     bool Copied() const {
         const auto limbs = value.IntegerLimbs();
@@ -93,7 +98,7 @@ Status SmallFactorial(std::int32_t n, Made& made) {
     for (std::int32_t i = 1; i <= n && made.value.HasRecord(); ++i)
         made.value = TimesFactor(made.value, i);
     made.CopyForCache();
-    return made.value.HasRecord() ? Status::Done : Status::NoRoom;
+    return made.Holds() ? Status::Done : Status::NoRoom;
 }
 
 // (n - 1)! times n: one multiplication and no progress.
@@ -101,7 +106,7 @@ Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& ho
     if (cache.cachedValue.IntegerLimbs().size() < kInlineLimbs) {
         made.value = TimesFactor(cache.cachedValue, n);
         made.CopyForCache();
-        return made.value.HasRecord() ? Status::Done : Status::NoRoom;
+        return made.Holds() ? Status::Done : Status::NoRoom;
     }
     made.eventsRan = true;
     UnlNum previous = TakeCached(cache);
@@ -114,7 +119,7 @@ Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& ho
         },
         {});
     if (!finished) return Status::Abandoned;
-    if (made.value.HasRecord()) return Status::Done;
+    if (made.Holds()) return Status::Done;
     // Nothing was made: (n - 1)! goes back, unless a computation nested in the wait has
     // filled the cache since.
     if (HoldsNothing(cache)) {
@@ -161,7 +166,7 @@ Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& 
     // A closed window is never touched again, and its row is never added.
     if (!finished) return Status::Abandoned;
     bar.End(kFinalAdvance);
-    return made.value.HasRecord() ? Status::Done : Status::NoRoom;
+    return made.Holds() ? Status::Done : Status::NoRoom;
 }
 
 }  // namespace
