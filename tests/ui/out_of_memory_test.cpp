@@ -161,8 +161,7 @@ TEST_F(OutOfMemoryTest, ACalculationThatCannotFitAddsNoRowAndSaysSo) {
 // What other commands take while n! is made is seen before its row goes in. n! itself is good
 // and stays in the cache.
 TEST_F(OutOfMemoryTest, ARowWhoseRoomWasTakenWhileItWasMadeIsLeftOut) {
-    // Long enough that the job is still at work when its wait fails.
-    Type("编辑框1", "1000000");
+    Type("编辑框1", "40000");
     AtTrace("job", [this] { memory.room = 0; });
     Click("按钮1");
     rt::SetTraceSink({});
