@@ -77,7 +77,7 @@ bool FitsTheLimbCeiling([[maybe_unused]] std::int32_t n) {
 // Small factorials are made on the spot and take next to nothing.
 bool FitsTheRoom(std::int32_t n, std::uint64_t alongside, WorkHost& host) {
     const std::uint64_t peak = n <= kProgressThreshold ? 0 : EstimatedFactorialBytes(n);
-    return peak + alongside <= host.RoomBytes();
+    return host.HasRoomFor(peak + alongside);
 }
 
 // True when the cache holds what TakeCached leaves: zero is no factorial.

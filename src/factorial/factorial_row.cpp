@@ -75,7 +75,7 @@ RowEnd AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress,
     // Commands run meanwhile may have taken the room. The text already stands and is handed
     // over: only the list's growth and the short cells are new.
     if (eventsRan &&
-        list.BytesToAddRow(CellBytes(n, row.trailingZeros, row.digits, 0)) > host.RoomBytes())
+        !host.HasRoomFor(list.BytesToAddRow(CellBytes(n, row.trailingZeros, row.digits, 0))))
         return RowEnd::NoRoom;
     return list.AddRow(std::move(row)) ? RowEnd::Added : RowEnd::NoRoom;
 }

@@ -27,9 +27,9 @@ class WorkHost {
     // meanwhile.
     virtual bool Run(const Work& work, const Poll& poll) = 0;
 
-    // Bytes the process may still take, with what the windows and a save of the list need
-    // already kept back; 0 when nothing more may be taken.
-    virtual std::uint64_t RoomBytes() = 0;
+    // Whether the process may take bytes more now, with what the windows and a save of the
+    // list need kept back.
+    virtual bool HasRoomFor(std::uint64_t bytes) = 0;
 
   protected:
     ~WorkHost() = default;

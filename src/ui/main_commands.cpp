@@ -10,7 +10,6 @@
 #include "factorial/factorial_row.h"
 #include "runtime/busy_cursor.h"
 #include "runtime/convert.h"
-#include "runtime/events.h"
 #include "runtime/message_box.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
@@ -84,7 +83,7 @@ TableEnd RunTable(MainWindowSeam& seam, std::int32_t from, std::int32_t count) {
             n = WrappingAdd(n, 1);
             if (++block == kRowsPerCheck) {
                 rt::SetText(main, 标签1, rt::Prop::Text, rt::IntToText(i));
-                rt::ProcessEvents();
+                seam.ProcessEvents();
                 if (!main.IsOpen() || rt::IsQuitting()) return {end.done, {}, true};
                 block = 0;
                 if (StopRequested == 1) {

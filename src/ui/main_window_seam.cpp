@@ -9,7 +9,6 @@
 #include "runtime/job.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
-#include "runtime/services.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_names.h"
 
@@ -29,6 +28,7 @@ void MainWindowSeam::Begin(std::int32_t maximum) {
 bool MainWindowSeam::Advance(int by) {
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
     rt::ProcessEventsOften();  // a step for every 25 factors: millions of them for a large n
+    room_.Forget();
     return main_.IsOpen() && !rt::IsQuitting();
 }
 
@@ -69,6 +69,7 @@ bool MainWindowSeam::AddRow(FactorialRow row) {
 }
 
 bool MainWindowSeam::Run(const Work& work, const Poll& poll) {
+    room_.Forget();  // events run while the work does
     try {
         return rt::RunJob(main_, work, poll) == rt::JobEnd::Done;
     } catch (const std::bad_alloc&) {
@@ -78,8 +79,8 @@ bool MainWindowSeam::Run(const Work& work, const Poll& poll) {
     return main_.IsOpen() && !rt::IsQuitting();
 }
 
-std::uint64_t MainWindowSeam::RoomBytes() {
-    return rt::Memory().RoomBytes();
+bool MainWindowSeam::HasRoomFor(std::uint64_t bytes) {
+    return room_.Grant(bytes);
 }
 
 int MainWindowSeam::RowCount() {
@@ -100,6 +101,11 @@ int MainWindowSeam::SelectedRow() {
 
 void MainWindowSeam::ClearRows() {
     rt::ListDeleteAllRows(main_, 超级列表框1);
+}
+
+void MainWindowSeam::ProcessEvents() {
+    rt::ProcessEvents();
+    room_.Forget();
 }
 
 }  // namespace zt

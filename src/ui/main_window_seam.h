@@ -12,6 +12,7 @@
 #include "factorial/result_list.h"
 #include "factorial/work_host.h"
 #include "runtime/window.h"
+#include "ui/room_gauge.h"
 
 namespace zt {
 
@@ -35,7 +36,7 @@ class MainWindowSeam final : public ProgressSink,
     bool AddRow(FactorialRow row) override;
 
     bool Run(const Work& work, const Poll& poll) override;
-    std::uint64_t RoomBytes() override;
+    bool HasRoomFor(std::uint64_t bytes) override;
 
     int RowCount() override;
     std::string_view Cell(int row, RowColumn column) override;
@@ -43,9 +44,12 @@ class MainWindowSeam final : public ProgressSink,
 
     int SelectedRow();  // -1 when none is
     void ClearRows();
+    // Pending events run, and any command with them.
+    void ProcessEvents();
 
   private:
     rt::WindowRef main_;
+    RoomGauge room_;
 };
 
 }  // namespace zt

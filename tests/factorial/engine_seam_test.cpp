@@ -98,9 +98,9 @@ class FakeWindow final : public zt::ProgressSink, public zt::ResultList, public 
         if (closes) open = false;
         return stillOpen && !closes;
     }
-    std::uint64_t RoomBytes() override {
+    bool HasRoomFor(std::uint64_t bytes) override {
         ++roomQuestions;
-        return room;
+        return bytes <= room;
     }
 
     static constexpr std::uint64_t kListGrowth = 1000;

@@ -81,31 +81,35 @@ class OutOfMemoryTest : public testsupport::MainWindowTest {
     rt::ScopedService<rt::ClockService> clockGuard_{&clock};
 };
 
-// The room runs out while row 150 goes in: the row for 151 never comes.
+// The room runs out while the check after row 60 (n = 149) lets events run: the row for 150
+// never comes.
 TEST_F(OutOfMemoryTest, ATableStopsAtTheRowThatDoesNotFitAndKeepsEverythingBefore) {
     SetRange("90", "256");
-    AtTrace("MainWindow.超级列表框1.insert=150", [this] { memory.room = 0; });
+    int checks = 0;
+    rt::SetTraceSink([&](const std::string& line) {
+        if (line == "events" && ++checks == 6) memory.room = 0;
+    });
     Click("按钮3");
     rt::SetTraceSink({});
 
-    ASSERT_EQ(Rows(), 61);
+    ASSERT_EQ(Rows(), 60);
     for (int r = 0; r < Rows(); ++r)
         EXPECT_EQ(RowAt(r), ExpectedRow(90 + r)) << 90 + r;
-    EXPECT_EQ(Label("标签1"), "61");
+    EXPECT_EQ(Label("标签1"), "60");
     EXPECT_EQ(Label("标签2"), "/167");
     EXPECT_EQ(rt::GetInt(main, "按钮2", rt::Prop::Disabled), 1);
     EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(MessagesAt(151), 1);
-    EXPECT_EQ(zt::TheFactorialCache().lastN, 150);
-    EXPECT_EQ(zt::TheFactorialCache().cachedValue.ToText(), GmpFactorial(150));
+    EXPECT_EQ(MessagesAt(150), 1);
+    EXPECT_EQ(zt::TheFactorialCache().lastN, 149);
+    EXPECT_EQ(zt::TheFactorialCache().cachedValue.ToText(), GmpFactorial(149));
 
     // Saving needs no room beyond the reserve, and the file holds every row.
     const std::string path = folder.PathOf("stopped.txt");
     dialog.answers.push_back(path);
     Click("按钮4");
-    std::string expected = exporttest::Header(61, "/167");
-    for (int r = 0; r < 61; ++r) {
+    std::string expected = exporttest::Header(60, "/167");
+    for (int r = 0; r < 60; ++r) {
         const Row row = ExpectedRow(90 + r);
         if (r > 0) expected += "\r\n";
         expected += exporttest::RowLine(row[0], row[1], row[2], row[3]);
@@ -113,12 +117,12 @@ TEST_F(OutOfMemoryTest, ATableStopsAtTheRowThatDoesNotFitAndKeepsEverythingBefor
     EXPECT_EQ(testsupport::ReadFile(path), rt::ToGbk(expected));
     EXPECT_EQ(messages.shown.size(), 1u);
 
-    // With room again, 151 is one multiplication of the cached 150!: no bar.
+    // With room again, 150 is one multiplication of the cached 149!: no bar.
     memory.room = 64 * kGiB;
-    Type("编辑框1", "151");
+    Type("编辑框1", "150");
     const std::vector<std::string>& trace = StartTrace();
     Click("按钮1");
-    EXPECT_EQ(RowAt(61), ExpectedRow(151));
+    EXPECT_EQ(RowAt(60), ExpectedRow(150));
     for (const std::string& line : trace)
         EXPECT_EQ(line.find("进度条1"), std::string::npos) << line;
 }
