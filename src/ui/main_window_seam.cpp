@@ -17,6 +17,22 @@ namespace zt {
 using namespace main_window;
 using rt::Prop;
 
+namespace {
+
+// Work that could not even start, for want of memory or of a thread, has made nothing; work
+// whose wait ran out of memory has ended, and what it made is whole, or missing if it stopped.
+// False only when the window closed meanwhile.
+bool RunJobOrGiveUp(rt::WindowRef main, const WorkHost::Work& work, const WorkHost::Poll& poll) {
+    try {
+        return rt::RunJob(main, work, poll) == rt::JobEnd::Done;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+    return main.IsOpen() && !rt::IsQuitting();
+}
+
+}  // namespace
+
 MainWindowSeam::MainWindowSeam() : main_(rt::Find(kMainWindow)) {}
 
 void MainWindowSeam::Begin(std::int32_t maximum) {
@@ -69,14 +85,9 @@ bool MainWindowSeam::AddRow(FactorialRow row) {
 }
 
 bool MainWindowSeam::Run(const Work& work, const Poll& poll) {
-    room_.Forget();  // events run while the work does
-    try {
-        return rt::RunJob(main_, work, poll) == rt::JobEnd::Done;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::system_error&) {  // no thread could be started
-    }
-    // The work has ended, if it ever began: what it made is whole, or missing if it stopped.
-    return main_.IsOpen() && !rt::IsQuitting();
+    const bool done = RunJobOrGiveUp(main_, work, poll);
+    room_.Forget();  // events ran while the work did
+    return done;
 }
 
 bool MainWindowSeam::HasRoomFor(std::uint64_t bytes) {
