@@ -41,6 +41,7 @@ UnlNum TimesFactor(const UnlNum& product, std::int32_t factor) {
 struct Made {
     UnlNum value;
     UnlNum copy;
+    bool eventsRan = false;  // made on another thread, or with progress shown
 
     // Copying hundreds of MB takes a while: not once the work has been given up.
     void CopyForCache(const std::stop_token& stop = {}) {
@@ -48,9 +49,36 @@ struct Made {
     }
     // Abandoned work gives its memory back before it ends.
     void DropIfStopped(const std::stop_token& stop) {
-        if (stop.stop_requested()) *this = Made();
+        if (stop.stop_requested()) {
+            value = UnlNum();
+            copy = UnlNum();
+        }
+    }
+    // n! is never zero, and zero is what was never made, or was dropped.
+    bool Holds() const {
+        const auto limbs = value.IntegerLimbs();
+        return !limbs.empty() && limbs.back() != 0;
+    }
+    // A copy that could not be allocated is zero, whose top limb is 0; n!'s never is.
+    bool Copied() const {
+        const auto limbs = value.IntegerLimbs();
+        const auto copied = copy.IntegerLimbs();
+        return copied.size() == limbs.size() && !limbs.empty() && copied.back() == limbs.back();
     }
 };
+
+// Whether n! fits the limbs one number may hold. Past that it can never be made, however much
+// memory the machine has, and is refused before anything is asked of the machine.
+bool FitsTheLimbCeiling(std::int32_t n) {
+    return n <= kProgressThreshold ||
+           bignum::FactorialFitsLimbCeiling(static_cast<std::uint32_t>(n));
+}
+
+// Small factorials are made on the spot and take next to nothing.
+bool FitsTheRoom(std::int32_t n, std::uint64_t alongside, WorkHost& host) {
+    const std::uint64_t peak = n <= kProgressThreshold ? 0 : EstimatedFactorialBytes(n);
+    return host.HasRoomFor(peak + alongside);
+}
 
 // True when the cache holds what TakeCached leaves: zero is no factorial.
 bool HoldsNothing(const FactorialCache& cache) {
@@ -70,7 +98,7 @@ Status SmallFactorial(std::int32_t n, Made& made) {
     for (std::int32_t i = 1; i <= n && made.value.HasRecord(); ++i)
         made.value = TimesFactor(made.value, i);
     made.CopyForCache();
-    return made.value.HasRecord() ? Status::Done : Status::Failed;
+    return made.Holds() ? Status::Done : Status::NoRoom;
 }
 
 // (n - 1)! times n: one multiplication and no progress.
@@ -78,8 +106,9 @@ Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& ho
     if (cache.cachedValue.IntegerLimbs().size() < kInlineLimbs) {
         made.value = TimesFactor(cache.cachedValue, n);
         made.CopyForCache();
-        return made.value.HasRecord() ? Status::Done : Status::Failed;
+        return made.Holds() ? Status::Done : Status::NoRoom;
     }
+    made.eventsRan = true;
     UnlNum previous = TakeCached(cache);
     const bool finished = host.Run(
         [&](std::stop_token stop) {
@@ -90,14 +119,14 @@ Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& ho
         },
         {});
     if (!finished) return Status::Abandoned;
-    if (made.value.HasRecord()) return Status::Done;
+    if (made.Holds()) return Status::Done;
     // Nothing was made: (n - 1)! goes back, unless a computation nested in the wait has
     // filled the cache since.
     if (HoldsNothing(cache)) {
         cache.cachedValue = std::move(previous);
         cache.lastN = n - 1;
     }
-    return Status::Failed;
+    return Status::NoRoom;
 }
 
 // 1 * 2 * ... * n off the window's thread, in blocks of 25 factors. For every full block done
@@ -105,6 +134,7 @@ Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& ho
 // advance it.
 Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& bar,
                WorkHost& host) {
+    made.eventsRan = true;
     UnlNum replaced = TakeCached(cache);
     bar.Begin(n);
     static_assert(bignum::kFactorialBlockLength == kProgressStep);
@@ -136,19 +166,21 @@ Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& 
     // A closed window is never touched again, and its row is never added.
     if (!finished) return Status::Abandoned;
     bar.End(kFinalAdvance);
-    return made.value.HasRecord() ? Status::Done : Status::Failed;
+    return made.Holds() ? Status::Done : Status::NoRoom;
 }
 
 }  // namespace
 
-FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, WorkHost& host) {
+FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, WorkHost& host,
+                                 std::uint64_t alongside) {
     FactorialCache& cache = TheFactorialCache();
     Made made;
     Status status;
-    if (n <= kProgressThreshold) {
+    // Nothing is started that cannot be finished: the cache keeps what it holds.
+    if (!FitsTheLimbCeiling(n) || !FitsTheRoom(n, alongside, host)) {
+        status = Status::NoRoom;
+    } else if (n <= kProgressThreshold) {
         status = SmallFactorial(n, made);
-    } else if (!FactorialFitsOn(host, n)) {
-        status = Status::Failed;
     } else if (cache.lastN == n - 1) {
         status = FromCache(n, cache, made, host);
     } else {
@@ -156,11 +188,17 @@ FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, WorkHos
     }
     // A product that could not be made does not go into the cache: a broken number there
     // would make every later row wrong, and a partial product is not n!.
-    if (status != Status::Done) return {status, UnlNum()};
-    const bool copied = made.copy.IntegerLimbs().size() == made.value.IntegerLimbs().size();
+    if (status != Status::Done) return {status, UnlNum(), made.eventsRan};
+    if (!made.Copied()) {
+        // Memory has run out. The cache keeps n! itself, so that the next n still costs one
+        // multiplication, and the caller gets nothing to make a row of.
+        cache.cachedValue = std::move(made.value);
+        cache.lastN = n;
+        return {Status::NoRoom, UnlNum(), made.eventsRan};
+    }
     cache.cachedValue = std::move(made.copy);
-    cache.lastN = copied ? n : 0;  // a copy that failed is zero: never serve it as n!
-    return {Status::Done, std::move(made.value)};
+    cache.lastN = n;
+    return {Status::Done, std::move(made.value), made.eventsRan};
 }
 
 }  // namespace zt

@@ -12,7 +12,15 @@ class ProgressSink;
 class ResultList;
 class WorkHost;
 
-void AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, WorkHost& host);
+enum class RowEnd {
+    Added,
+    // Memory ran out, or would have: no row was added, the list is as it was, and the cache
+    // still holds a true factorial. Nothing was started that the room could not hold.
+    NoRoom,
+    Abandoned,  // the window closed meanwhile and was not touched again
+};
+
+RowEnd AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, WorkHost& host);
 
 // The "0" bytes at the end of the buffer, walking back from the last byte.
 std::int32_t CountTrailingZeros(const rt::RapidString& buffer);

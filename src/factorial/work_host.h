@@ -22,11 +22,14 @@ class WorkHost {
     // calls poll (if given) at least every 16 ms and once after the work has ended. False when
     // the window closed meanwhile or poll returned false: the work has then been asked to stop
     // through its token and has ended, what it made is to be dropped, and the window is never
-    // touched again. The work reaches nothing the window's thread may change meanwhile.
+    // touched again. True otherwise, also when the work could not even be started for want of
+    // memory: it has then made nothing. The work reaches nothing the window's thread may change
+    // meanwhile.
     virtual bool Run(const Work& work, const Poll& poll) = 0;
 
-    // Physical memory the process could take now without swapping; 0 when unknown.
-    virtual std::uint64_t AvailableMemory() = 0;
+    // Whether the process may take bytes more now, with what the windows and a save of the
+    // list need kept back.
+    virtual bool HasRoomFor(std::uint64_t bytes) = 0;
 
   protected:
     ~WorkHost() = default;

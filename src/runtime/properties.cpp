@@ -260,6 +260,11 @@ ListViewControl& ListOrDie(WindowRef window, std::string_view name) {
 
 }  // namespace
 
+std::uint64_t ListBytesToAddRow(WindowRef window, std::string_view list,
+                                std::span<const std::size_t> cellBytes) {
+    return ListOrDie(window, list).listModel()->bytesToAddRow(cellBytes);
+}
+
 int ListInsertRow(WindowRef window, std::string_view list, int position,
                   std::string_view firstCell) {
     if (TraceEnabled()) {
@@ -273,8 +278,8 @@ int ListInsertRow(WindowRef window, std::string_view list, int position,
     return ListOrDie(window, list).listModel()->insertRow(position, firstCell);
 }
 
-void ListSetCell(WindowRef window, std::string_view list, int row, int column, std::string text) {
-    ListOrDie(window, list).listModel()->setCell(row, column, std::move(text));
+bool ListSetCell(WindowRef window, std::string_view list, int row, int column, std::string text) {
+    return ListOrDie(window, list).listModel()->setCell(row, column, std::move(text));
 }
 
 std::string ListGetCell(WindowRef window, std::string_view list, int row, int column) {

@@ -1,6 +1,9 @@
 #pragma once
 // Control properties by number, and the list view's rows and cells.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,9 +31,16 @@ std::string GetText(WindowRef window, std::string_view control, Prop prop);
 void SetText(WindowRef window, std::string_view control, Prop prop, std::string_view text);
 
 // List view. Cells are byte strings (UTF-8); a missing row or column reads as empty text.
+// What adding a row whose cells hold these many bytes takes beyond what the list holds now,
+// the list's own growth included: to be checked against the room before the row is made.
+std::uint64_t ListBytesToAddRow(WindowRef window, std::string_view list,
+                                std::span<const std::size_t> cellBytes);
+// A negative position appends. Gives the new row's index, or -1 when memory ran out, with the
+// list as it was.
 int ListInsertRow(WindowRef window, std::string_view list, int position,
-                  std::string_view firstCell);  // negative position appends; gives the index
-void ListSetCell(WindowRef window, std::string_view list, int row, int column, std::string text);
+                  std::string_view firstCell);
+// Takes the text over without a copy; false when there is no such cell.
+bool ListSetCell(WindowRef window, std::string_view list, int row, int column, std::string text);
 std::string ListGetCell(WindowRef window, std::string_view list, int row, int column);
 // The cell without a copy; valid until the list next changes or events are processed.
 std::string_view ListCellView(WindowRef window, std::string_view list, int row, int column);

@@ -1,11 +1,12 @@
 #include "ui/main_window_seam.h"
 
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "runtime/convert.h"
 #include "runtime/events.h"
 #include "runtime/job.h"
-#include "runtime/platform.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "ui/main_window_controls.h"
@@ -15,6 +16,22 @@ namespace zt {
 
 using namespace main_window;
 using rt::Prop;
+
+namespace {
+
+// Work that could not even start, for want of memory or of a thread, has made nothing; work
+// whose wait ran out of memory has ended, and what it made is whole, or missing if it stopped.
+// False only when the window closed meanwhile.
+bool RunJobOrGiveUp(rt::WindowRef main, const WorkHost::Work& work, const WorkHost::Poll& poll) {
+    try {
+        return rt::RunJob(main, work, poll) == rt::JobEnd::Done;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+    return main.IsOpen() && !rt::IsQuitting();
+}
+
+}  // namespace
 
 MainWindowSeam::MainWindowSeam() : main_(rt::Find(kMainWindow)) {}
 
@@ -27,6 +44,7 @@ void MainWindowSeam::Begin(std::int32_t maximum) {
 bool MainWindowSeam::Advance(int by) {
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
     rt::ProcessEventsOften();  // a step for every 25 factors: millions of them for a large n
+    room_.Forget();
     return main_.IsOpen() && !rt::IsQuitting();
 }
 
@@ -39,24 +57,41 @@ bool MainWindowSeam::ResultsWanted() {
     return rt::GetInt(main_, 选择框1, Prop::Checked) == 0;
 }
 
-void MainWindowSeam::AddRow(FactorialRow row) {
-    const int r = rt::ListInsertRow(main_, 超级列表框1, -1, rt::IntToText(row.n));
+std::uint64_t MainWindowSeam::BytesToAddRow(const RowCellBytes& cellBytes) {
+    return rt::ListBytesToAddRow(main_, 超级列表框1, cellBytes);
+}
+
+bool MainWindowSeam::AddRow(FactorialRow row) {
+    // Every cell's text is made before the row goes in, so that the list never holds a row
+    // with a false count. Setting a cell takes its text over and allocates nothing.
+    std::string n, zeros, digits;
+    try {
+        n = rt::IntToText(row.n);
+        zeros = rt::IntToText(row.trailingZeros);
+        digits = rt::IntToText(row.digits);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const int r = rt::ListInsertRow(main_, 超级列表框1, -1, n);
+    if (r < 0) return false;
     rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::TrailingZeros),
-                    rt::IntToText(row.trailingZeros));
-    rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::Digits),
-                    rt::IntToText(row.digits));
+                    std::move(zeros));
+    rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::Digits), std::move(digits));
     // Handed over, not copied: a result may have millions of digits.
     if (!row.text.empty())
         rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::Result),
                         std::move(row.text));
+    return true;
 }
 
 bool MainWindowSeam::Run(const Work& work, const Poll& poll) {
-    return rt::RunJob(main_, work, poll) == rt::JobEnd::Done;
+    const bool done = RunJobOrGiveUp(main_, work, poll);
+    room_.Forget();  // events ran while the work did
+    return done;
 }
 
-std::uint64_t MainWindowSeam::AvailableMemory() {
-    return rt::platform::AvailablePhysicalMemory();
+bool MainWindowSeam::HasRoomFor(std::uint64_t bytes) {
+    return room_.Grant(bytes);
 }
 
 int MainWindowSeam::RowCount() {
@@ -77,6 +112,11 @@ int MainWindowSeam::SelectedRow() {
 
 void MainWindowSeam::ClearRows() {
     rt::ListDeleteAllRows(main_, 超级列表框1);
+}
+
+void MainWindowSeam::ProcessEvents() {
+    rt::ProcessEvents();
+    room_.Forget();
 }
 
 }  // namespace zt

@@ -12,6 +12,7 @@
 #include "factorial/result_list.h"
 #include "factorial/work_host.h"
 #include "runtime/window.h"
+#include "ui/room_gauge.h"
 
 namespace zt {
 
@@ -31,10 +32,11 @@ class MainWindowSeam final : public ProgressSink,
     void End(int by) override;
 
     bool ResultsWanted() override;
-    void AddRow(FactorialRow row) override;
+    std::uint64_t BytesToAddRow(const RowCellBytes& cellBytes) override;
+    bool AddRow(FactorialRow row) override;
 
     bool Run(const Work& work, const Poll& poll) override;
-    std::uint64_t AvailableMemory() override;
+    bool HasRoomFor(std::uint64_t bytes) override;
 
     int RowCount() override;
     std::string_view Cell(int row, RowColumn column) override;
@@ -42,9 +44,12 @@ class MainWindowSeam final : public ProgressSink,
 
     int SelectedRow();  // -1 when none is
     void ClearRows();
+    // Pending events run, and any command with them.
+    void ProcessEvents();
 
   private:
     rt::WindowRef main_;
+    RoomGauge room_;
 };
 
 }  // namespace zt

@@ -1,5 +1,7 @@
 #include "ui/result_window.h"
 
+#include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "runtime/window.h"
 #include "ui/fonts.h"
 #include "ui/main_window_seam.h"
+#include "ui/out_of_memory.h"
 #include "ui/window_names.h"
 
 namespace zt {
@@ -60,34 +63,61 @@ constexpr rt::WindowLayout kLayout = {
     .controls = kControls,
 };
 
+// Bytes per character of a row's description on its way into the edit box, at the worst
+// moment: the text made here (1), the box's own UTF-16 copy (2), and its lines and the copy
+// the box replaces (1); and what the window itself takes.
+constexpr std::uint64_t kShownBytesPerCharacter = 4;
+constexpr std::uint64_t kWindowBytes = 1 << 20;
+
 }  // namespace
 
 void ShowRowDetailCommand() {
     MainWindowSeam list;
     if (!list.IsOpen()) return;
-    const rt::WindowRef window = rt::Load(kLayout, rt::LoadMode::Modeless, list.Window());
-    if (!window) return;
     // No selection reads as row -1, whose cells are all empty.
     const int row = list.SelectedRow();
-    const std::string_view n = list.Cell(row, RowColumn::N);
-    const std::string_view zeros = list.Cell(row, RowColumn::TrailingZeros);
-    const std::string_view digits = list.Cell(row, RowColumn::Digits);
-    const std::string_view value = list.Cell(row, RowColumn::Result);
-    std::string detail;
-    detail.reserve(2 * n.size() + zeros.size() + digits.size() + value.size() + 64);
-    detail.append(n).append("的阶乘有").append(digits).append("位数，结尾有").append(zeros);
-    detail.append("个连续的0。\r\n").append(n).append("!=").append(value);
-    rt::SetText(window, "编辑框1", rt::Prop::Text, detail);
+    const std::size_t length =
+        2 * list.Cell(row, RowColumn::N).size() + list.Cell(row, RowColumn::TrailingZeros).size() +
+        list.Cell(row, RowColumn::Digits).size() + list.Cell(row, RowColumn::Result).size() + 64;
+    // The room is asked first: the list keeps what is in it, and the window is not opened.
+    if (kWindowBytes + length * kShownBytesPerCharacter > rt::Memory().RoomBytes()) {
+        TellNoRoomToShowResult(list.Window());
+        return;
+    }
+    rt::WindowRef window;
+    try {
+        window = rt::Load(kLayout, rt::LoadMode::Modeless, list.Window());
+        if (!window) return;
+        // The cells are read again: loading the window may have let events run.
+        const std::string_view n = list.Cell(row, RowColumn::N);
+        const std::string_view zeros = list.Cell(row, RowColumn::TrailingZeros);
+        const std::string_view digits = list.Cell(row, RowColumn::Digits);
+        const std::string_view value = list.Cell(row, RowColumn::Result);
+        std::string detail;
+        detail.reserve(2 * n.size() + zeros.size() + digits.size() + value.size() + 64);
+        detail.append(n).append("的阶乘有").append(digits).append("位数，结尾有").append(zeros);
+        detail.append("个连续的0。\r\n").append(n).append("!=").append(value);
+        rt::SetText(window, "编辑框1", rt::Prop::Text, detail);
+    } catch (const std::bad_alloc&) {
+        // A half-filled box is no answer: the window goes, and the list stays as it was.
+        rt::Destroy(window);
+        if (list.IsOpen()) TellNoRoomToShowResult(list.Window());
+    }
 }
 
 void CopyResultCommand() {
     const rt::WindowRef window = rt::Find(kResultWindow);
     if (!window) return;
-    std::string text = rt::GetText(window, "", rt::Prop::Text);
-    text += "\r\n";
-    text += rt::GetText(window, "编辑框1", rt::Prop::Text);
-    // A clipboard held by another program is no reason to bother the user.
-    rt::Clipboard().SetText(text);
+    try {
+        std::string text = rt::GetText(window, "", rt::Prop::Text);
+        text += "\r\n";
+        text += rt::GetText(window, "编辑框1", rt::Prop::Text);
+        // A clipboard held by another program is no reason to bother the user.
+        rt::Clipboard().SetText(text);
+    } catch (const std::bad_alloc&) {
+        // The texts are copies: the box and the list keep theirs.
+        TellNoRoomToCopyResult(window);
+    }
 }
 
 void CloseResultCommand() {

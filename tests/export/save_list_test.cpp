@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -12,7 +16,10 @@
 #include <cstring>
 #endif
 
+#include "export/build_export_text.h"
 #include "export_fixture.h"
+#include "runtime/events.h"
+#include "runtime/file_replacement.h"
 #include "support/files.h"
 
 namespace {
@@ -103,6 +110,45 @@ TEST_F(SaveListTest, AFileThatCannotBeWrittenIsReportedWithItsName) {
     EXPECT_EQ(FolderContents(), QStringList{"not-a-folder"});
     EXPECT_EQ(ReadFile(blocker), "x");
     EXPECT_EQ(rt::GetText(main, "通用对话框1", Prop::Caption), path);  // still offered
+}
+
+// Should even the export's pieces find no memory, here at the row after the header, the file
+// there before stays as it was, the progress window goes and the user is told why.
+TEST_F(SaveListTest, AnExportThatRunsOutOfMemoryLeavesTheFileAndSaysSo) {
+    AddRow("5", "1", "3", "120");
+    AddRow("6", "1", "3", std::string(1 << 20, '7'));  // written straight from its cell
+    class NoMemoryAfterTheHeader : public rt::FileService {
+      public:
+        rt::FileWriteResult WriteWholeFile(std::string_view, std::string_view) override {
+            return {true, {}};
+        }
+        std::unique_ptr<rt::FileReplacement> BeginReplace(std::string_view) override {
+            class Replacement : public rt::FileReplacement {
+              public:
+                bool Write(std::string_view) override {
+                    if (++writes_ > 1) throw std::bad_alloc();
+                    return true;
+                }
+                rt::FileWriteResult Commit() override { return {true, {}}; }
+
+              private:
+                int writes_ = 0;
+            };
+            return std::make_unique<Replacement>();
+        }
+    } noMemory;
+    rt::ScopedService guard(static_cast<rt::FileService*>(&noMemory));
+    const std::vector<std::string>& trace = StartTrace();
+    dialog.answers.push_back("/exports/list.txt");
+    zt::SaveListCommand();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "ExportProgressWindow.标签1.8=总数：2"),
+              trace.end());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "无法保存文件“/exports/list.txt”：内存不足");
+    rt::ProcessEvents();  // a window destroyed goes at the next event processing
+    EXPECT_FALSE(rt::Find(zt::kExportProgressWindow));
+    EXPECT_FALSE(zt::ExportBuildRunning());
+    EXPECT_EQ(rt::ListRowCount(main, exporttest::kList), 2);
 }
 
 #ifndef _WIN32

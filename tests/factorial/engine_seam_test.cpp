@@ -7,6 +7,7 @@
 #include <gmp.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "factorial/compute_factorial.h"
 #include "factorial/factorial_cache.h"
 #include "factorial/factorial_row.h"
+#include "factorial/factorial_size.h"
 #include "factorial/factorial_text.h"
 #include "factorial/progress_sink.h"
 #include "factorial/result_list.h"
@@ -72,12 +74,22 @@ class FakeWindow final : public zt::ProgressSink, public zt::ResultList, public 
     }
     void End(int by) override { Touch(std::string("end +").append(Text(by))); }
     bool ResultsWanted() override { return resultsWanted; }
-    void AddRow(zt::FactorialRow row) override {
+    // The cells and a fixed growth of the list's own.
+    std::uint64_t BytesToAddRow(const zt::RowCellBytes& cells) override {
+        std::uint64_t bytes = kListGrowth;
+        for (const std::size_t cell : cells)
+            bytes += cell;
+        return bytes;
+    }
+    bool AddRow(zt::FactorialRow row) override {
         Touch("row");
+        if (!listTakesRows) return false;
         rows.push_back(std::move(row));
+        return true;
     }
     bool Run(const Work& work, const Poll& poll) override {
         Touch("work");
+        if (roomOnceWorking) room = *roomOnceWorking;
         const bool closes = ++works == closeInWork;
         std::jthread thread(work);
         if (closes && !closeAfterSteps) thread.request_stop();
@@ -86,9 +98,17 @@ class FakeWindow final : public zt::ProgressSink, public zt::ResultList, public 
         if (closes) open = false;
         return stillOpen && !closes;
     }
-    std::uint64_t AvailableMemory() override { return 0; }
+    bool HasRoomFor(std::uint64_t bytes) override {
+        ++roomQuestions;
+        return bytes <= room;
+    }
 
+    static constexpr std::uint64_t kListGrowth = 1000;
     bool resultsWanted = true;
+    bool listTakesRows = true;
+    std::uint64_t room = std::uint64_t{1} << 40;
+    std::optional<std::uint64_t> roomOnceWorking;  // what other commands leave meanwhile
+    int roomQuestions = 0;
 
   private:
     static std::string Text(int value) { return std::to_string(value); }
@@ -119,7 +139,7 @@ TEST_F(EngineSeamTest, RowsAreExactWhetherTheirWorkRunsInPlaceOrAway) {
                 zt::AddFactorialRow(n - 1, window, window, window);
                 window.rows.clear();
             }
-            zt::AddFactorialRow(n, window, window, window);
+            EXPECT_EQ(zt::AddFactorialRow(n, window, window, window), zt::RowEnd::Added) << n;
             ASSERT_EQ(window.rows.size(), 1u) << n;
             const std::string expected = GmpFactorial(static_cast<unsigned long>(n));
             EXPECT_EQ(window.rows[0].text, expected) << n << (fromCache ? " from the cache" : "");
@@ -190,22 +210,80 @@ TEST_F(EngineSeamTest, AWindowClosedAtAnyPointIsNeverTouchedAgainAndGetsNoRow) {
         window.closeAtStep = c.closeAtStep;
         window.closeInWork = c.closeInWork;
         window.closeAfterSteps = c.closeAfterSteps;
-        zt::AddFactorialRow(c.n, window, window, window);
+        EXPECT_EQ(zt::AddFactorialRow(c.n, window, window, window), zt::RowEnd::Abandoned)
+            << c.when;
         EXPECT_EQ(window.calls, c.calls) << c.when;
         EXPECT_TRUE(window.rows.empty()) << c.when;
     }
 }
 
-TEST_F(EngineSeamTest, WorkThatFailsGivesTheEmptyRowAndKeepsWhatTheCacheHeld) {
-    FakeWindow window;
-    zt::AddFactorialRow(200, window, window, window);
-    // n! too big for any machine: refused before any work.
-    zt::AddFactorialRow(2147483647, window, window, window);
-    ASSERT_EQ(window.rows.size(), 2u);
-    EXPECT_EQ(window.rows[1].text, "");
-    EXPECT_EQ(window.rows[1].digits, 0);
-    EXPECT_EQ(zt::TheFactorialCache().lastN, 200);
-    EXPECT_EQ(CachedText(), GmpFactorial(200));
+// Each case asks for one row with the room the case gives. A row that would not fit is refused
+// before anything is done to the window: no bar, no work, no row, and the cache keeps 200!.
+TEST_F(EngineSeamTest, ARowThatWouldNotFitIsRefusedBeforeAnyWork) {
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    const struct {
+        const char* what;
+        std::int32_t n;
+        std::uint64_t room;
+        zt::RowEnd end;
+        int roomQuestions;  // past what one number may hold, the machine is not even asked
+    } cases[] = {
+        {"the row's own cells and the list's growth", 50, FakeWindow::kListGrowth + 10,
+         zt::RowEnd::NoRoom, 1},
+        {"n! computed from 1", 5000, zt::EstimatedFactorialBytes(5000) - 1, zt::RowEnd::NoRoom, 1},
+        {"n! and its row, with room to spare", 5000, zt::EstimatedFactorialBytes(5000) + (1 << 20),
+         zt::RowEnd::Added, 1},
+        {"past what one number may hold", 300000000, 1024 * kGiB, zt::RowEnd::NoRoom, 0},
+        {"the largest n", 2147483647, 1024 * kGiB, zt::RowEnd::NoRoom, 0},
+    };
+    for (const auto& c : cases) {
+        {
+            FakeWindow before;
+            zt::AddFactorialRow(200, before, before, before);
+        }
+        FakeWindow window;
+        window.room = c.room;
+        EXPECT_EQ(zt::AddFactorialRow(c.n, window, window, window), c.end) << c.what;
+        if (c.end == zt::RowEnd::Added) {
+            ASSERT_EQ(window.rows.size(), 1u) << c.what;
+            EXPECT_EQ(window.rows[0].text, GmpFactorial(static_cast<unsigned long>(c.n)));
+            continue;
+        }
+        EXPECT_EQ(window.calls, std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(window.roomQuestions, c.roomQuestions) << c.what;
+        EXPECT_EQ(zt::TheFactorialCache().lastN, 200) << c.what;
+        EXPECT_EQ(CachedText(), GmpFactorial(200)) << c.what;
+    }
+}
+
+// The room is asked again once events have run: another command may have taken it meanwhile.
+// n! was made and stays in the cache, so the next n costs one multiplication.
+TEST_F(EngineSeamTest, ARowThatNoLongerFitsOnceMadeIsLeftOutAndItsFactorialIsCached) {
+    const struct {
+        const char* what;
+        std::int32_t n;
+        bool listTakesRows;
+        std::optional<std::uint64_t> roomOnceWorking;
+        std::vector<std::string> lastCalls;
+    } cases[] = {
+        {"room taken while n! was made from 1", 40000, true, 0, {"end +100", "work"}},
+        {"a list that cannot take the row", 200, false, std::nullopt, {"row"}},
+    };
+    for (const auto& c : cases) {
+        zt::TheFactorialCache().lastN = 0;
+        FakeWindow window;
+        window.listTakesRows = c.listTakesRows;
+        window.roomOnceWorking = c.roomOnceWorking;
+        EXPECT_EQ(zt::AddFactorialRow(c.n, window, window, window), zt::RowEnd::NoRoom) << c.what;
+        EXPECT_TRUE(window.rows.empty()) << c.what;
+        ASSERT_GE(window.calls.size(), c.lastCalls.size()) << c.what;
+        EXPECT_EQ(
+            std::vector<std::string>(window.calls.end() - c.lastCalls.size(), window.calls.end()),
+            c.lastCalls)
+            << c.what;
+        EXPECT_EQ(zt::TheFactorialCache().lastN, c.n) << c.what;
+        EXPECT_EQ(CachedText(), GmpFactorial(static_cast<unsigned long>(c.n))) << c.what;
+    }
 }
 
 TEST(FactorialText, PiecesJoinIntoTheTextOfTheWholeNumber) {

@@ -208,28 +208,11 @@ TEST_F(FactorialEngineTest, ABigNCapsTheBarAtItsLimitAndFillsIt) {
     EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
 }
 
-TEST_F(FactorialEngineTest, AFactorialTooBigForMemoryGivesTheEmptyRowAtOnce) {
-    Type("编辑框1", "2147483647");
-    Click("按钮1");
-    EXPECT_EQ(RowAt(0), (Row{"2147483647", "0", "0", ""}));
-    EXPECT_EQ(rt::GetInt(main, "进度条1", rt::Prop::Visible), 0);
-    // The cache is not spoiled by it: the next n still comes out right.
-    Type("编辑框1", "102");
-    Click("按钮1");
-    EXPECT_EQ(RowAt(1)[3], GmpFactorial(102));
-}
-
-TEST(FactorialSize, EstimatesDigitsAndMemory) {
+TEST(FactorialSize, EstimatesDigits) {
     EXPECT_EQ(zt::EstimatedFactorialDigits(0), 1u);
     EXPECT_EQ(zt::EstimatedFactorialDigits(100), 158u);
     EXPECT_EQ(zt::EstimatedFactorialDigits(3838), 12092u);
     EXPECT_NEAR(static_cast<double>(zt::EstimatedFactorialDigits(10'000'000)), 65'657'060.0, 1.0);
-    const std::uint64_t gib = 1ull << 30;
-    EXPECT_TRUE(zt::FactorialFitsInMemory(1'000'000, gib));
-    EXPECT_TRUE(zt::FactorialFitsInMemory(10'000'000, 2 * gib));
-    EXPECT_FALSE(zt::FactorialFitsInMemory(10'000'000, gib / 4));
-    EXPECT_FALSE(zt::FactorialFitsInMemory(2147483647, 64 * gib));
-    EXPECT_TRUE(zt::FactorialFitsInMemory(1000, 0));  // unknown memory: small n still go
 }
 
 TEST_F(FactorialEngineTest, ClosingTheWindowDuringProgressAbandonsTheRowQuietly) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include <QScrollBar>
 #include <QTableView>
@@ -114,6 +117,38 @@ TEST_F(ResultWindowTest, AMillionDigitResultIsShownWholeWrappedAndScrollable) {
     EXPECT_GT(box->lineCount(), 10000);
     EXPECT_TRUE(box->verticalScrollBar()->isVisible());
     EXPECT_GT(box->verticalScrollBar()->maximum(), 10000);
+}
+
+// Showing a row's result takes some times its length. Without that room the window stays
+// shut and the user is told; a copy that runs out of memory is told too; the list stays whole.
+TEST_F(ResultWindowTest, WithoutRoomForTheTextTheResultIsNotShownAndTheListStays) {
+    const std::string value(1'000'000, '7');
+    AddRow("n", "0", "1000000", value);
+    testsupport::FakeMemory memory;
+    rt::ScopedService memoryGuard(&memory);
+    memory.room = 4'000'000;
+    EXPECT_FALSE(Activate(0));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "内存不足");
+    EXPECT_NE(messages.shown[0].text.find("无法显示"), std::string::npos);
+    EXPECT_EQ(rt::ListCellView(main, kList, 0, 3), value);
+
+    memory.room = std::uint64_t{1} << 30;
+    const rt::WindowRef window = Activate(0);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Shown(window).size(),
+              1'000'000 + std::string("n的阶乘有1000000位数，结尾有0个连续的0。\r\nn!=").size());
+
+    class FullClipboard : public rt::ClipboardService {
+      public:
+        bool SetText(std::string_view) override { throw std::bad_alloc(); }
+    } clipboard;
+    rt::ScopedService clipboardGuard(&clipboard);
+    Click(window, "按钮2");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[1].text.find("无法把结果复制"), std::string::npos);
+    EXPECT_TRUE(window.IsOpen());
+    EXPECT_EQ(rt::ListCellView(main, kList, 0, 3), value);
 }
 
 }  // namespace
