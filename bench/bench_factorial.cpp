@@ -24,21 +24,12 @@
 #include "bignum/limb_multiply.h"
 #include "bignum/product_accumulator.h"
 #include "bignum/unl_num.h"
+#include "process_memory.h"
 
 namespace {
 
 using bignum::Limb;
 using Clock = std::chrono::steady_clock;
-
-// Resident and peak resident bytes of this process (Linux; 0 elsewhere).
-std::uint64_t StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) << 10;
-    }
-    return 0;
-}
 
 // n! as our text: the program's own path from limbs to text.
 std::string OurFactorialText(std::uint32_t n) {
@@ -119,11 +110,11 @@ void Recorded(benchmark::State& state, const double* seconds) {
 }
 
 void Memory(benchmark::State& state, std::uint32_t n) {
-    const std::uint64_t before = StatusBytes("VmRSS:");
+    const std::uint64_t before = bench::ResidentBytes();
     std::size_t digits = 0;
     for (auto _ : state)
         digits = OurFactorialText(n).size();
-    const double peak = double(StatusBytes("VmHWM:") - before);
+    const double peak = double(bench::PeakResidentBytes() - before);
     const double estimate = double(bignum::FactorialPeakBytes(n));
     state.counters["digits"] = double(digits);
     state.counters["peak_MB"] = peak / 1e6;
