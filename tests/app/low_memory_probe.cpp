@@ -21,10 +21,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/program_start.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
+#include "support/scripted_program.h"
 #include "ui/main_commands.h"
 #include "ui/window_names.h"
 
@@ -124,12 +124,7 @@ void Script() {
 }
 
 int Start() {
-    rt::Initialise();  // for the timer; the program's own start finds it done
-    QTimer::singleShot(0, Script);
-    const int code = zt::ProgramStart();
-    std::printf("program ended\n");
-    std::fflush(stdout);
-    return code;
+    return testsupport::RunScriptedProgram(Script);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "runtime/platform.h"
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/gmp_factorial.h"
 
 namespace {
 
@@ -59,16 +60,7 @@ std::string Said(const Outcome& outcome, const std::string& key) {
     return found == outcome.said.end() ? std::string() : found->second;
 }
 
-std::string GmpFactorial(unsigned long n) {
-    mpz_t f;
-    mpz_init(f);
-    mpz_fac_ui(f, n);
-    std::string text(mpz_sizeinbase(f, 10) + 2, '\0');
-    mpz_get_str(text.data(), 10, f);
-    text.resize(text.find('\0'));
-    mpz_clear(f);
-    return text;
-}
+using testsupport::GmpFactorial;
 
 // The row line of an export for n with this decimal text of n!, as GBK bytes.
 std::string RowLine(int n, const std::string& text) {

@@ -11,14 +11,13 @@
 #include <string>
 
 #include <QComboBox>
-#include <QTimer>
 #include <QWidget>
 
-#include "app/program_start.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/trace.h"
 #include "runtime/window.h"
+#include "support/scripted_program.h"
 #include "ui/main_commands.h"
 #include "ui/window_names.h"
 
@@ -72,12 +71,7 @@ void StartTheWork() {
 }
 
 int Start() {
-    rt::Initialise();  // for the timer; the program's own start finds it done
-    QTimer::singleShot(0, StartTheWork);
-    const int code = zt::ProgramStart();
-    std::printf("program ended\n");
-    std::fflush(stdout);
-    return code;
+    return testsupport::RunScriptedProgram(StartTheWork);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "bignum/scratch_arena.h"
 #include "bignum/unl_num_record.h"
 #include "limb_test_support.h"
+#include "support/gmp_factorial.h"
 
 namespace {
 
@@ -128,14 +129,7 @@ TEST(FactorialLimbs, EqualsTheSequentialProductAtBlockAndMergeBoundaries) {
     }
 }
 
-std::string GmpFactorial(unsigned long n) {
-    mpz_t f;
-    mpz_init(f);
-    mpz_fac_ui(f, n);
-    std::unique_ptr<char, void (*)(void*)> text(mpz_get_str(nullptr, 10, f), std::free);
-    mpz_clear(f);
-    return text.get();
-}
+using testsupport::GmpFactorial;
 
 // 250000! takes the transform's streaming passes and its long products; the sanitizer build
 // leaves it to the transform's own tests (ntt_multiply_test), which reach the same code.

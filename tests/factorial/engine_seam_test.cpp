@@ -20,19 +20,11 @@
 #include "factorial/progress_sink.h"
 #include "factorial/result_list.h"
 #include "factorial/work_host.h"
+#include "support/gmp_factorial.h"
 
 namespace {
 
-std::string GmpFactorial(unsigned long n) {
-    mpz_t f;
-    mpz_init(f);
-    mpz_fac_ui(f, n);
-    std::string text(mpz_sizeinbase(f, 10) + 2, '\0');
-    mpz_get_str(text.data(), 10, f);
-    text.resize(text.find('\0'));
-    mpz_clear(f);
-    return text;
-}
+using testsupport::GmpFactorial;
 
 // The smallest n whose n! has as many limbs as the engine hands over to another thread.
 std::int32_t FirstHandedOver() {

@@ -12,6 +12,7 @@
 #include "factorial/compute_factorial.h"
 #include "factorial/factorial_row.h"
 #include "factorial/factorial_size.h"
+#include "support/gmp_factorial.h"
 #include "support/main_window_test.h"
 #include "ui/main_window_seam.h"
 
@@ -20,18 +21,7 @@ namespace {
 using testsupport::MainWindowTest;
 using testsupport::Row;
 
-std::string GmpFactorial(unsigned long n) {
-    mpz_t f;
-    mpz_init(f);
-    mpz_fac_ui(f, n);
-    char* text = mpz_get_str(nullptr, 10, f);
-    std::string result(text);
-    void (*freeFunction)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &freeFunction);
-    freeFunction(text, result.size() + 1);
-    mpz_clear(f);
-    return result;
-}
+using testsupport::GmpFactorial;
 
 std::vector<std::string> BarWrites(const std::vector<std::string>& trace) {
     std::vector<std::string> writes;

@@ -16,6 +16,7 @@
 #include "factorial/factorial_size.h"
 #include "runtime/convert.h"
 #include "support/files.h"
+#include "support/gmp_factorial.h"
 #include "support/main_window_test.h"
 
 namespace {
@@ -24,16 +25,7 @@ using testsupport::Row;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
-std::string GmpFactorial(unsigned long n) {
-    mpz_t f;
-    mpz_init(f);
-    mpz_fac_ui(f, n);
-    std::string text(mpz_sizeinbase(f, 10) + 2, '\0');
-    mpz_get_str(text.data(), 10, f);
-    text.resize(text.find('\0'));
-    mpz_clear(f);
-    return text;
-}
+using testsupport::GmpFactorial;
 
 Row ExpectedRow(int n) {
     const std::string text = GmpFactorial(static_cast<unsigned long>(n < 0 ? 0 : n));
