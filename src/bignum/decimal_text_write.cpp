@@ -68,10 +68,8 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
         for (std::size_t i = from; i < to; ++i)
             WriteNineDigits(next + 9 * i, intLimbs[below - 1 - i]);
     };
-    std::size_t parts = below / kTextPartLimbs;
-    const std::size_t most = 2 * std::size_t{ComputeThreads()};
-    if (parts > most) parts = most;
-    if (parts <= 1) {
+    const std::size_t parts = PartCount(below, kTextPartLimbs, 2);
+    if (parts == 1) {
         writeLimbs(0, below);
     } else {
         ParallelFor(parts, [&](std::size_t part) {

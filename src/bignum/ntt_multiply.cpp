@@ -217,13 +217,7 @@ class PieceMultiplier {
         for (; acc.written < offset; ++acc.written)
             acc.out[acc.written] = 0;
         const std::size_t existing = acc.written;
-        std::size_t parts = 1;
-        if (parallel_) {
-            parts = count / kDigitPartLength;
-            const std::size_t most = 4 * std::size_t{ComputeThreads()};
-            if (parts > most) parts = most;
-            if (parts < 1) parts = 1;
-        }
+        std::size_t parts = parallel_ ? PartCount(count, kDigitPartLength, 4) : 1;
         DigitCarry carries[4 * 64];
         if (parts > std::size(carries)) parts = std::size(carries);
         const auto digits = [&](std::size_t part) {
