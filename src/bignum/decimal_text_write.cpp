@@ -100,14 +100,7 @@ std::string UnlNum::ToText() const noexcept {
     const std::size_t length = TextLength();
     if (length == 0 || !detail::AllocationPermitted()) return text;
     try {
-        // Filled in steps, since filling a text of hundreds of MB takes a while: a stop
-        // requested meanwhile is seen between them.
-        constexpr std::size_t kStep = std::size_t{64} << 20;
-        text.reserve(length);
-        while (text.size() < length) {
-            if (StopRequested()) return std::string();
-            text.resize(length - text.size() > kStep ? text.size() + kStep : length);
-        }
+        if (!ResizeUnlessStopped(text, length)) return std::string();
     } catch (const std::bad_alloc&) {
         return std::string();
     }

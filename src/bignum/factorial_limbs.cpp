@@ -83,14 +83,9 @@ class FactorialTree {
             if (s != WorkStatus::kDone) return s;
         if (StopRequested()) return WorkStatus::kStopped;
         try {
-            // Filled in steps that a stop can cut: the root's limbs are hundreds of MB.
-            constexpr std::size_t kStep = std::size_t{16} << 20;
-            const std::size_t size = halves[0].size() + halves[1].size();
-            out.reserve(size);
-            while (out.size() < size) {
-                if (StopRequested()) return WorkStatus::kStopped;
-                out.resize(size - out.size() > kStep ? out.size() + kStep : size);
-            }
+            // In steps a stop can cut: the root's limbs are hundreds of MB.
+            if (!ResizeUnlessStopped(out, halves[0].size() + halves[1].size()))
+                return WorkStatus::kStopped;
         } catch (const std::bad_alloc&) {
             return WorkStatus::kOutOfMemory;
         }
