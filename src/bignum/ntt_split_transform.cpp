@@ -77,8 +77,9 @@ class Split {
 
   private:
     void Forward(std::uint32_t* a, std::size_t n) const {
-        if (n <= kBlockLength || StopRequested()) {
-            if (!StopRequested()) k_.split.forwardBlock(a, n, q_, tw_);
+        if (StopRequested()) return;
+        if (n <= kBlockLength) {
+            k_.split.forwardBlock(a, n, q_, tw_);
             return;
         }
         PassInParts(n / 4, [&](std::size_t j0, std::size_t j1) {
