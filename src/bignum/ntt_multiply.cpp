@@ -278,22 +278,20 @@ int ClampLog2(int maxLog2Length) {
     return maxLog2Length < 7 ? 7 : maxLog2Length;  // a slice of the short side must leave room
 }
 
-}  // namespace
-
-namespace {
-
-// What one Run (PieceMultiplier) takes from the arena, rounded as the arena rounds.
-std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool square, bool parallel) {
-    const auto words = [](std::size_t count) { return (count * 4 + 63) / 64 * 64; };
-    const Plan plan = ChoosePlan(la, lb, square, kNttMaxLog2Length);
+// What one Run (PieceMultiplier) of a product, not a square, takes from the arena.
+std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
+    const auto residues = [](std::size_t count) {
+        return ScratchArena::RoomFor(count * sizeof(std::uint32_t));
+    };
+    const Plan plan = ChoosePlan(la, lb, false, kNttMaxLog2Length);
     const std::size_t n = std::size_t{1} << plan.log2Length;
     const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
     const bool sideBySide = parallel && n >= kParallelFromLength;
-    std::size_t bytes = kNttPrimeCount * words(n + m);
+    std::size_t bytes = kNttPrimeCount * residues(n + m);
     if (plan.kind != Plan::kPieces) {
-        if (!square) bytes += (sideBySide ? kNttPrimeCount : 1) * words(n);
+        bytes += (sideBySide ? kNttPrimeCount : 1) * residues(n);
     } else {
-        bytes += kNttPrimeCount * (words(n) + words(lb - 1));
+        bytes += kNttPrimeCount * (residues(n) + residues(lb - 1));
     }
     return bytes;
 }
@@ -303,9 +301,9 @@ std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool square, bool pa
 std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
     if (la < lb) std::swap(la, lb);
     const std::size_t maxLength = std::size_t{1} << kNttMaxLog2Length;
-    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, false, parallel);
+    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, parallel);
     // The slices run one after the other, so the longest of them sets the need.
-    return RunScratchBytes(la, SliceLength(la, lb, maxLength), false, parallel);
+    return RunScratchBytes(la, SliceLength(la, lb, maxLength), parallel);
 }
 
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
