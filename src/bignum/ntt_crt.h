@@ -88,7 +88,8 @@ DigitCarry AddDigitSpan(Limb* out, std::size_t existing, std::size_t pos, const 
 // owed to end (the chain rarely gets past the first limb or two).
 DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry);
 
-// Settles what `carry` owes pos into acc, past its end of written limbs if need be.
+// Counts the limbs below pos as written (AddDigitSpan has filled them) and settles what
+// `carry` owes pos into acc, past its end of written limbs if need be.
 void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry);
 
 // The whole chain at once: AddDigitSpan at offset (limbs between acc.written and offset

@@ -245,7 +245,6 @@ class PieceMultiplier {
                 JoinDigitCarry(acc.out, offset + span.begin, offset + span.end, owed);
             owed = DigitCarry{carries[part].due + left.due, carries[part].dueNext + left.dueNext};
         }
-        if (offset + count > acc.written) acc.written = offset + count;
         SettleDigitCarry(acc, offset + count, owed);
         return true;
     }
