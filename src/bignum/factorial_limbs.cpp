@@ -213,8 +213,7 @@ std::uint64_t FactorialPeakBytes(std::uint32_t n) noexcept {
 
     int log2 = CeilLog2(static_cast<std::size_t>(limbs));
     if (log2 > kNttMaxLog2Length) log2 = kNttMaxLog2Length;
-    const std::uint64_t twiddles =
-        ((std::uint64_t{1} << log2) + kNttTwiddlePadding) * 4 * 2 * kNttPrimeCount;
+    const std::uint64_t twiddles = NttTwiddleBytes(std::size_t{1} << log2);
     const bool parallel = threads > 1;
     const auto scratch = [&](std::uint64_t a, std::uint64_t b) -> std::uint64_t {
         return NttScratchBytes(static_cast<std::size_t>(a), static_cast<std::size_t>(b), parallel);
