@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,13 +122,14 @@ void Memory(benchmark::State& state, std::uint32_t n) {
     state.counters["threads"] = bignum::ComputeThreads();
 }
 
-// The largest single product at n = 10^7: the product of the factors up to 6553600 by that
-// of the rest, on every thread.
+// The largest single product at n = 10^7, the root of the factorial's tree, which splits at
+// its middle block: the product of the factors up to 5000000 by that of the rest, on every
+// thread.
 void LastProduct(benchmark::State& state) {
-    const std::vector<Limb> low = bignum::FactorialLimbs(6'553'600);
+    const std::vector<Limb> low = bignum::FactorialLimbs(5'000'000);
     bignum::ProductAccumulator rest;
     std::vector<Limb> block;
-    for (std::uint32_t first = 6'553'601; first <= 10'000'000; first += 25) {
+    for (std::uint32_t first = 5'000'001; first <= 10'000'000; first += 25) {
         bignum::BlockProduct(first, first + 24, block);
         rest.Push(std::move(block));
     }

@@ -6,6 +6,7 @@
 // themselves are a pool shared by every caller (thread_pool.cpp), used through ParallelFor
 // (parallel_for.h); two callers on two threads may use it at the same time.
 
+#include <cstddef>
 #include <stop_token>
 
 namespace bignum {
@@ -55,5 +56,22 @@ bool StopRequested() noexcept;
 // The calling thread's current token (a token that never stops outside every scope), for
 // handing over to tasks that run on other threads.
 std::stop_token CurrentStopToken() noexcept;
+
+// Bytes that a long fill or copy handles between two looks for a stop: filling hundreds of MB
+// takes long enough for a stop to be kept waiting.
+inline constexpr std::size_t kStopStepBytes = std::size_t{64} << 20;
+
+// buffer.resize(size) in steps of kStopStepBytes, looking for a stop before each. False when
+// a stop was requested (the buffer is then partly grown); throws what resize throws.
+template <typename Buffer>
+bool ResizeUnlessStopped(Buffer& buffer, std::size_t size) {
+    constexpr std::size_t kStep = kStopStepBytes / sizeof(typename Buffer::value_type);
+    buffer.reserve(size);
+    while (buffer.size() < size) {
+        if (StopRequested()) return false;
+        buffer.resize(size - buffer.size() > kStep ? buffer.size() + kStep : size);
+    }
+    return true;
+}
 
 }  // namespace bignum

@@ -68,10 +68,8 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
         for (std::size_t i = from; i < to; ++i)
             WriteNineDigits(next + 9 * i, intLimbs[below - 1 - i]);
     };
-    std::size_t parts = below / kTextPartLimbs;
-    const std::size_t most = 2 * std::size_t{ComputeThreads()};
-    if (parts > most) parts = most;
-    if (parts <= 1) {
+    const std::size_t parts = PartCount(below, kTextPartLimbs, 2);
+    if (parts == 1) {
         writeLimbs(0, below);
     } else {
         ParallelFor(parts, [&](std::size_t part) {
@@ -102,14 +100,7 @@ std::string UnlNum::ToText() const noexcept {
     const std::size_t length = TextLength();
     if (length == 0 || !detail::AllocationPermitted()) return text;
     try {
-        // Filled in steps, since filling a text of hundreds of MB takes a while: a stop
-        // requested meanwhile is seen between them.
-        constexpr std::size_t kStep = std::size_t{64} << 20;
-        text.reserve(length);
-        while (text.size() < length) {
-            if (StopRequested()) return std::string();
-            text.resize(length - text.size() > kStep ? text.size() + kStep : length);
-        }
+        if (!ResizeUnlessStopped(text, length)) return std::string();
     } catch (const std::bad_alloc&) {
         return std::string();
     }

@@ -83,14 +83,9 @@ class FactorialTree {
             if (s != WorkStatus::kDone) return s;
         if (StopRequested()) return WorkStatus::kStopped;
         try {
-            // Filled in steps that a stop can cut: the root's limbs are hundreds of MB.
-            constexpr std::size_t kStep = std::size_t{16} << 20;
-            const std::size_t size = halves[0].size() + halves[1].size();
-            out.reserve(size);
-            while (out.size() < size) {
-                if (StopRequested()) return WorkStatus::kStopped;
-                out.resize(size - out.size() > kStep ? out.size() + kStep : size);
-            }
+            // In steps a stop can cut: the root's limbs are hundreds of MB.
+            if (!ResizeUnlessStopped(out, halves[0].size() + halves[1].size()))
+                return WorkStatus::kStopped;
         } catch (const std::bad_alloc&) {
             return WorkStatus::kOutOfMemory;
         }
@@ -218,8 +213,7 @@ std::uint64_t FactorialPeakBytes(std::uint32_t n) noexcept {
 
     int log2 = CeilLog2(static_cast<std::size_t>(limbs));
     if (log2 > kNttMaxLog2Length) log2 = kNttMaxLog2Length;
-    const std::uint64_t twiddles =
-        ((std::uint64_t{1} << log2) + kNttTwiddlePadding) * 4 * 2 * kNttPrimeCount;
+    const std::uint64_t twiddles = NttTwiddleBytes(std::size_t{1} << log2);
     const bool parallel = threads > 1;
     const auto scratch = [&](std::uint64_t a, std::uint64_t b) -> std::uint64_t {
         return NttScratchBytes(static_cast<std::size_t>(a), static_cast<std::size_t>(b), parallel);

@@ -65,6 +65,7 @@ DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarr
 }
 
 void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry) {
+    if (pos > acc.written) acc.written = pos;
     Limb* out = acc.out;
     std::uint64_t rest = carry.due + carry.dueNext * kLimbBase;
     while (rest != 0) {
@@ -83,7 +84,6 @@ void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0
         acc.out[acc.written] = 0;
     assert(offset + count <= acc.length);
     const DigitCarry carry = AddDigitSpan(acc.out, acc.written, offset, d0, d1, d2, count);
-    if (offset + count > acc.written) acc.written = offset + count;
     SettleDigitCarry(acc, offset + count, carry);
 }
 

@@ -5,8 +5,9 @@
 //   v1 = (r1 - r0) / p0 mod p1,   v2 = ((r2 - r0) / (p0 p1) - v1 / p1) mod p2.
 // With p0 p1 = kP0P1High 10^9 + kP0P1Low, every c (below p0 p1 p2 < 10^27) then splits into
 // three base 10^9 digits d0 + d1 10^9 + d2 10^18. The kernel sets do that per coefficient
-// (NttKernels::toDigits), independently and so in parallel; then the one carry chain
-// (NttKernels::addDigits, AddDigits), whose carries are 0 to 3.
+// (NttKernels::toDigits), independently and so in parallel; then the carry chain, whose
+// carries are 0 to 3, in runs that can also go side by side (NttKernels::addDigitSpan), each
+// from no carry, with what each run owes the next joined in afterwards (JoinDigitCarry).
 
 #include <cstddef>
 #include <cstdint>
@@ -88,7 +89,8 @@ DigitCarry AddDigitSpan(Limb* out, std::size_t existing, std::size_t pos, const 
 // owed to end (the chain rarely gets past the first limb or two).
 DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry);
 
-// Settles what `carry` owes pos into acc, past its end of written limbs if need be.
+// Counts the limbs below pos as written (AddDigitSpan has filled them) and settles what
+// `carry` owes pos into acc, past its end of written limbs if need be.
 void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry);
 
 // The whole chain at once: AddDigitSpan at offset (limbs between acc.written and offset

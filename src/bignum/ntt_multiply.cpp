@@ -217,13 +217,7 @@ class PieceMultiplier {
         for (; acc.written < offset; ++acc.written)
             acc.out[acc.written] = 0;
         const std::size_t existing = acc.written;
-        std::size_t parts = 1;
-        if (parallel_) {
-            parts = count / kDigitPartLength;
-            const std::size_t most = 4 * std::size_t{ComputeThreads()};
-            if (parts > most) parts = most;
-            if (parts < 1) parts = 1;
-        }
+        std::size_t parts = parallel_ ? PartCount(count, kDigitPartLength, 4) : 1;
         DigitCarry carries[4 * 64];
         if (parts > std::size(carries)) parts = std::size(carries);
         const auto digits = [&](std::size_t part) {
@@ -251,7 +245,6 @@ class PieceMultiplier {
                 JoinDigitCarry(acc.out, offset + span.begin, offset + span.end, owed);
             owed = DigitCarry{carries[part].due + left.due, carries[part].dueNext + left.dueNext};
         }
-        if (offset + count > acc.written) acc.written = offset + count;
         SettleDigitCarry(acc, offset + count, owed);
         return true;
     }
@@ -284,22 +277,20 @@ int ClampLog2(int maxLog2Length) {
     return maxLog2Length < 7 ? 7 : maxLog2Length;  // a slice of the short side must leave room
 }
 
-}  // namespace
-
-namespace {
-
-// What one Run (PieceMultiplier) takes from the arena, rounded as the arena rounds.
-std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool square, bool parallel) {
-    const auto words = [](std::size_t count) { return (count * 4 + 63) / 64 * 64; };
-    const Plan plan = ChoosePlan(la, lb, square, kNttMaxLog2Length);
+// What one Run (PieceMultiplier) of a product, not a square, takes from the arena.
+std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
+    const auto residues = [](std::size_t count) {
+        return ScratchArena::RoomFor(count * sizeof(std::uint32_t));
+    };
+    const Plan plan = ChoosePlan(la, lb, false, kNttMaxLog2Length);
     const std::size_t n = std::size_t{1} << plan.log2Length;
     const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
     const bool sideBySide = parallel && n >= kParallelFromLength;
-    std::size_t bytes = kNttPrimeCount * words(n + m);
+    std::size_t bytes = kNttPrimeCount * residues(n + m);
     if (plan.kind != Plan::kPieces) {
-        if (!square) bytes += (sideBySide ? kNttPrimeCount : 1) * words(n);
+        bytes += (sideBySide ? kNttPrimeCount : 1) * residues(n);
     } else {
-        bytes += kNttPrimeCount * (words(n) + words(lb - 1));
+        bytes += kNttPrimeCount * (residues(n) + residues(lb - 1));
     }
     return bytes;
 }
@@ -309,9 +300,9 @@ std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool square, bool pa
 std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
     if (la < lb) std::swap(la, lb);
     const std::size_t maxLength = std::size_t{1} << kNttMaxLog2Length;
-    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, false, parallel);
+    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, parallel);
     // The slices run one after the other, so the longest of them sets the need.
-    return RunScratchBytes(la, SliceLength(la, lb, maxLength), false, parallel);
+    return RunScratchBytes(la, SliceLength(la, lb, maxLength), parallel);
 }
 
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {

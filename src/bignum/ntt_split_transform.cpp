@@ -37,10 +37,7 @@ bool Splits(const NttKernels& k, std::size_t n) {
 // step(j0, j1) over the points [0, quarter) in parts side by side.
 template <typename Step>
 void PassInParts(std::size_t quarter, const Step& step) {
-    std::size_t parts = quarter / kPassPartLength;
-    const std::size_t most = 2 * std::size_t{ComputeThreads()};
-    if (parts > most) parts = most;
-    if (parts < 1) parts = 1;
+    const std::size_t parts = PartCount(quarter, kPassPartLength, 2);
     ParallelFor(parts, [&](std::size_t part) {
         const Span span = PartOf(quarter, parts, part, 8);
         if (span.begin < span.end) step(span.begin, span.end);
@@ -80,8 +77,9 @@ class Split {
 
   private:
     void Forward(std::uint32_t* a, std::size_t n) const {
-        if (n <= kBlockLength || StopRequested()) {
-            if (!StopRequested()) k_.split.forwardBlock(a, n, q_, tw_);
+        if (StopRequested()) return;
+        if (n <= kBlockLength) {
+            k_.split.forwardBlock(a, n, q_, tw_);
             return;
         }
         PassInParts(n / 4, [&](std::size_t j0, std::size_t j1) {

@@ -145,6 +145,11 @@ NttTwiddles NttTwiddleLease::Get(int prime) const noexcept {
     return NttTwiddles{tables_->w[prime], tables_->shoup[prime]};
 }
 
+std::size_t NttTwiddleBytes(std::size_t n) noexcept {
+    // What Grow takes: a table of values and one of quotients for each prime.
+    return (n + kNttTwiddlePadding) * sizeof(std::uint32_t) * 2 * kNttPrimeCount;
+}
+
 void ReleaseNttTwiddles() noexcept {
     std::shared_ptr<const Tables> dropped;
     std::lock_guard lock(sharedMutex);

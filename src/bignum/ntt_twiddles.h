@@ -45,4 +45,7 @@ class NttTwiddleLease {
 // Lets go of the shared tables; they are freed once no lease holds them.
 void ReleaseNttTwiddles() noexcept;
 
+// Bytes the tables take when they cover transforms of length n, for memory estimates.
+std::size_t NttTwiddleBytes(std::size_t n) noexcept;
+
 }  // namespace bignum

@@ -8,6 +8,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "bignum/compute_threads.h"
+
 namespace bignum {
 
 // Calls run(context, i) for each i in [0, count) on up to ComputeThreads() threads, and
@@ -36,6 +38,16 @@ inline Span PartOf(std::size_t length, std::size_t parts, std::size_t part, std:
     const std::size_t begin = units * part / parts * align;
     const std::size_t end = units * (part + 1) / parts * align;
     return Span{begin < length ? begin : length, end < length ? end : length};
+}
+
+// Into how many parts of at least `partLength` items `length` items are cut to go side by
+// side: at most `perThread` for each compute thread, so that a thread that finishes early
+// finds more to take, and at least one.
+inline std::size_t PartCount(std::size_t length, std::size_t partLength, std::size_t perThread) {
+    const std::size_t parts = length / partLength;
+    const std::size_t most = perThread * std::size_t{ComputeThreads()};
+    if (parts > most) return most;
+    return parts < 1 ? 1 : parts;
 }
 
 }  // namespace bignum

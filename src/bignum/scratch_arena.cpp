@@ -32,9 +32,13 @@ ScratchArena::Scope::~Scope() {
     if (--arena_.depth_ == 0) arena_.EndOutermostScope();
 }
 
+std::size_t ScratchArena::RoomFor(std::size_t bytes) noexcept {
+    return RoundUp(bytes == 0 ? 1 : bytes);
+}
+
 void* ScratchArena::Allocate(std::size_t bytes) noexcept {
     if (bytes > kMaxBytes) return nullptr;
-    bytes = RoundUp(bytes == 0 ? 1 : bytes);
+    bytes = RoomFor(bytes);
     if (current_ >= 0 && blocks_[current_].capacity - used_ >= bytes) {
         void* p = blocks_[current_].base + used_;
         used_ += bytes;

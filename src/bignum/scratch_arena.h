@@ -41,6 +41,10 @@ class ScratchArena {
     // no more memory. Valid until the innermost enclosing Scope ends.
     void* Allocate(std::size_t bytes) noexcept;
 
+    // What Allocate(bytes) takes of a block: `bytes` rounded up to keep the next allocation
+    // aligned. For estimates of working memory.
+    static std::size_t RoomFor(std::size_t bytes) noexcept;
+
     template <typename T>
     T* Allocate(std::size_t count) noexcept {
         if (count > kMaxBytes / sizeof(T)) return nullptr;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include "bignum/compute_threads.h"
 #include "bignum/parallel_for.h"
 
 namespace bignum {
@@ -78,13 +77,8 @@ constexpr std::size_t kPartLimbs = std::size_t{1} << 17;
 
 void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
     static const detail::Kernel kernel = detail::BestKernel();
-    std::size_t parts = 1;
-    if (la >= detail::kSideBySideFrom) {
-        parts = la / detail::kPartLimbs;
-        const std::size_t most = 2 * std::size_t{ComputeThreads()};
-        if (parts > most) parts = most;
-    }
-    if (parts <= 1) {
+    std::size_t parts = la >= detail::kSideBySideFrom ? PartCount(la, detail::kPartLimbs, 2) : 1;
+    if (parts == 1) {
         out[la] = kernel(a, la, m, out);
         return;
     }

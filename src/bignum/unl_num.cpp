@@ -62,7 +62,7 @@ UnlNum UnlNum::FromIntegerLimbs(std::vector<Limb> limbs) noexcept {
     if (record == nullptr) return UnlNum(record);
     // Checked and copied in steps, between which a stop is seen: n! near 10^8 has 84 million
     // limbs.
-    constexpr std::size_t kStep = std::size_t{1} << 24;
+    constexpr std::size_t kStep = kStopStepBytes / sizeof(Limb);
     for (std::size_t from = 0; from < size; from += kStep) {
         const std::size_t to = size - from > kStep ? from + kStep : size;
         bool valid = !StopRequested();

@@ -190,7 +190,6 @@ Limbs Reconstruct(const bignum::NttKernels& kernels, const Limbs& coefficient, L
     kernels.toDigits(r[0], r[1], r[2], 8);
     const bignum::DigitCarry carry =
         kernels.addDigitSpan(existing.data(), written, 0, r[0], r[1], r[2], 8);
-    if (acc.written < 8) acc.written = 8;
     bignum::SettleDigitCarry(acc, 8, carry);
     for (std::size_t i = acc.written; i < existing.size(); ++i)
         existing[i] = 0;
