@@ -15,8 +15,8 @@ void ProcessEventsOften();
 // early when the program is ending.
 void Delay(int milliseconds);
 
-// True while long work is processing events through the two calls above, or waits for a
-// job (job.h).
+// True while long work is processing events through the calls above, or waits for a job
+// (job.h).
 bool InLongWork();
 
 // Long work that lets events run, for as long as the scope lives.

@@ -78,9 +78,10 @@ std::uint64_t ListModel::bytesToAddRow(std::span<const std::size_t> cellBytes) c
     std::uint64_t bytes = 0;
     for (const std::size_t length : cellBytes)
         bytes += StringBlockBytes(length);
-    if (capacityToAddRow() != cells_.capacity()) {
+    const std::size_t capacity = capacityToAddRow();
+    if (capacity != cells_.capacity()) {
         // The old block is freed only once the cells have moved to the new one.
-        bytes += HeapBlockBytes(capacityToAddRow() * sizeof(std::string));
+        bytes += HeapBlockBytes(capacity * sizeof(std::string));
     }
     return bytes + ViewBytesToAddRow(rows_);
 }

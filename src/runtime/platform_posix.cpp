@@ -29,8 +29,8 @@ namespace rt::platform {
 namespace {
 
 // The whole of a small file under /proc or /sys; empty when it cannot be read. These are
-// made anew on each read, and plain read() calls are a fraction of a stream's cost: the
-// room is asked for before every row of a table.
+// made anew on each read, and plain read() calls are a fraction of a stream's cost: a
+// command asks for the room again each time events have run, many times a second.
 std::string ReadSmallFile(const char* path) {
     std::string text;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);

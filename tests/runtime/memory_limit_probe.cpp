@@ -15,7 +15,6 @@
 #include <new>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <QApplication>
 #include <QTimer>

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <cstdint>
 
 #include "runtime/memory_room.h"
 #include "runtime/platform.h"
