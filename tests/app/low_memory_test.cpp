@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gmp.h>
 #include <sys/resource.h>
 
 #include <algorithm>
