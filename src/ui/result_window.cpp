@@ -69,6 +69,30 @@ constexpr rt::WindowLayout kLayout = {
 constexpr std::uint64_t kShownBytesPerCharacter = 4;
 constexpr std::uint64_t kWindowBytes = 1 << 20;
 
+// The cells of one row, as views that hold until the list changes or events run.
+struct RowCells {
+    std::string_view n, zeros, digits, value;
+};
+
+RowCells ReadRow(MainWindowSeam& list, int row) {
+    return {list.Cell(row, RowColumn::N), list.Cell(row, RowColumn::TrailingZeros),
+            list.Cell(row, RowColumn::Digits), list.Cell(row, RowColumn::Result)};
+}
+
+// The most the description takes: its cells, n twice, and fewer than 64 bytes of fixed words.
+std::size_t DescriptionLength(const RowCells& cells) {
+    return 2 * cells.n.size() + cells.zeros.size() + cells.digits.size() + cells.value.size() + 64;
+}
+
+std::string Description(const RowCells& cells) {
+    std::string detail;
+    detail.reserve(DescriptionLength(cells));
+    detail.append(cells.n).append("的阶乘有").append(cells.digits).append("位数，结尾有");
+    detail.append(cells.zeros).append("个连续的0。\r\n").append(cells.n).append("!=");
+    detail.append(cells.value);
+    return detail;
+}
+
 }  // namespace
 
 void ShowRowDetailCommand() {
@@ -76,9 +100,7 @@ void ShowRowDetailCommand() {
     if (!list.IsOpen()) return;
     // No selection reads as row -1, whose cells are all empty.
     const int row = list.SelectedRow();
-    const std::size_t length =
-        2 * list.Cell(row, RowColumn::N).size() + list.Cell(row, RowColumn::TrailingZeros).size() +
-        list.Cell(row, RowColumn::Digits).size() + list.Cell(row, RowColumn::Result).size() + 64;
+    const std::size_t length = DescriptionLength(ReadRow(list, row));
     // The room is asked first: the list keeps what is in it, and the window is not opened.
     if (kWindowBytes + length * kShownBytesPerCharacter > rt::Memory().RoomBytes()) {
         TellNoRoomToShowResult(list.Window());
@@ -89,15 +111,7 @@ void ShowRowDetailCommand() {
         window = rt::Load(kLayout, rt::LoadMode::Modeless, list.Window());
         if (!window) return;
         // The cells are read again: loading the window may have let events run.
-        const std::string_view n = list.Cell(row, RowColumn::N);
-        const std::string_view zeros = list.Cell(row, RowColumn::TrailingZeros);
-        const std::string_view digits = list.Cell(row, RowColumn::Digits);
-        const std::string_view value = list.Cell(row, RowColumn::Result);
-        std::string detail;
-        detail.reserve(2 * n.size() + zeros.size() + digits.size() + value.size() + 64);
-        detail.append(n).append("的阶乘有").append(digits).append("位数，结尾有").append(zeros);
-        detail.append("个连续的0。\r\n").append(n).append("!=").append(value);
-        rt::SetText(window, "编辑框1", rt::Prop::Text, detail);
+        rt::SetText(window, "编辑框1", rt::Prop::Text, Description(ReadRow(list, row)));
     } catch (const std::bad_alloc&) {
         // A half-filled box is no answer: the window goes, and the list stays as it was.
         rt::Destroy(window);

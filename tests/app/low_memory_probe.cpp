@@ -7,7 +7,6 @@
 // It prints key=value lines for the test, then "program ended" once the program's start
 // routine has returned; a crash shows as the exit status.
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
+#include "support/cell_fingerprint.h"
 #include "support/scripted_program.h"
 #include "ui/main_commands.h"
 #include "ui/window_names.h"
@@ -69,20 +69,14 @@ bool RowsAreWhole(rt::WindowRef main) {
     return true;
 }
 
-// FNV-1a of every cell, each followed by a line break: what the saved file is to hold.
+// Every cell: what the saved file is to hold.
 std::string ListFingerprint(rt::WindowRef main) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto add = [&hash](std::string_view bytes) {
-        for (const char c : bytes)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    };
+    testsupport::CellFingerprint fingerprint;
     for (int r = 0; r < rt::ListRowCount(main, "超级列表框1"); ++r) {
-        for (int c = 0; c < 4; ++c) {
-            add(rt::ListCellView(main, "超级列表框1", r, c));
-            add("\n");
-        }
+        for (int c = 0; c < 4; ++c)
+            fingerprint.Add(rt::ListCellView(main, "超级列表框1", r, c));
     }
-    return std::to_string(hash);
+    return fingerprint.Text();
 }
 
 // Answers the modal window that comes up, as a person would: a message box is read and

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gmp.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "runtime/convert.h"
 #include "runtime/memory_room.h"
 #include "runtime/platform.h"
+#include "support/cell_fingerprint.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/gmp_factorial.h"
@@ -74,12 +74,7 @@ std::string RowLine(int n, const std::string& text) {
 // fingerprints the list; nothing when a line is not the line of its n, with counts that agree
 // with its text, or when there are more lines. The last one must hold n! itself.
 std::optional<std::string> RowLinesFingerprint(std::string_view lines, int rows) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto add = [&hash](std::string_view bytes) {
-        for (const char c : bytes)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        hash = (hash ^ static_cast<unsigned char>('\n')) * 1099511628211ull;
-    };
+    testsupport::CellFingerprint fingerprint;
     const std::string afterDigits = rt::ToGbk("] 结果：");
     for (int n = 0; n < rows; ++n) {
         const bool last = n + 1 == rows;
@@ -93,13 +88,13 @@ std::optional<std::string> RowLinesFingerprint(std::string_view lines, int rows)
         if (line != RowLine(n, last ? GmpFactorial(static_cast<unsigned long>(n)) : text))
             return std::nullopt;
         const std::size_t zeros = text.size() - 1 - text.find_last_not_of('0');
-        add(std::to_string(n));
-        add(std::to_string(zeros));
-        add(std::to_string(text.size()));
-        add(text);
+        fingerprint.Add(std::to_string(n));
+        fingerprint.Add(std::to_string(zeros));
+        fingerprint.Add(std::to_string(text.size()));
+        fingerprint.Add(text);
         lines.remove_prefix(std::min(end + 2, lines.size()));
     }
-    return std::to_string(hash);
+    return fingerprint.Text();
 }
 
 // AddressSanitizer maps terabytes of shadow memory before main, so no address-space limit can

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <gmp.h>
-
-#include <atomic>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>

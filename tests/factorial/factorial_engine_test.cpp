@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gmp.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gmp.h>
-
 #include <cstdint>
 #include <functional>
 #include <new>
