@@ -15,10 +15,10 @@ std::uint64_t EstimatedFactorialDigits(std::int32_t n) {
 std::uint64_t EstimatedFactorialBytes(std::int32_t n) {
     const auto engine = bignum::FactorialPeakBytes(static_cast<std::uint32_t>(n < 0 ? 0 : n));
     // Besides what the engine and the text take: the cache's copy of the limbs and the
-    // caller's (4/9 byte a digit each), and the list's cell, about as long as the text.
-    const std::uint64_t digits = EstimatedFactorialDigits(n);
-    const std::uint64_t limbBytes = 4 * (digits / 9 + 2);
-    return engine + 2 * limbBytes + digits;
+    // caller's (4/9 byte a digit each). The text is handed to the list's cell, not copied, and
+    // the row's own check counts that cell once more.
+    const std::uint64_t limbBytes = 4 * (EstimatedFactorialDigits(n) / 9 + 2);
+    return engine + 2 * limbBytes;
 }
 
 }  // namespace zt
