@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "bignum/block_product.h"
 #include "bignum/compute_threads.h"
 #include "bignum/factorial_limbs.h"
 #include "bignum/limb_multiply.h"
-#include "bignum/product_accumulator.h"
+#include "bignum/product_tree/block_product.h"
+#include "bignum/product_tree/product_accumulator.h"
 #include "bignum/unl_num.h"
 #include "process_memory.h"
 

@@ -20,7 +20,7 @@
 #include "gui_bench.h"
 #include "runtime/events.h"
 #include "runtime/properties.h"
-#include "runtime/trace.h"
+#include "runtime/windows/trace.h"
 #include "ui/main_commands.h"
 #include "ui/main_window_seam.h"
 

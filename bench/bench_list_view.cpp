@@ -11,8 +11,8 @@
 #include <QTableView>
 
 #include "gui_app.h"
+#include "runtime/controls/list_view.h"
 #include "runtime/layout.h"
-#include "runtime/list_view.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bignum/basecase_multiply.h"
-#include "bignum/karatsuba_multiply.h"
 #include "bignum/limb_multiply.h"
-#include "bignum/ntt_multiply.h"
-#include "bignum/scratch_arena.h"
+#include "bignum/multiply/basecase_multiply.h"
+#include "bignum/multiply/karatsuba_multiply.h"
+#include "bignum/multiply/scratch_arena.h"
+#include "bignum/ntt/ntt_multiply.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
-#include "runtime/window_registry.h"
-#include "runtime/window_widget.h"
+#include "runtime/windows/window_registry.h"
+#include "runtime/windows/window_widget.h"
 #include "ui/main_window.h"
 #include "ui/window_names.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/rapid_string.h"
+#include "rapid_string/rapid_string.h"
 
 namespace zt {
 

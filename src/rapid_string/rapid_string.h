@@ -1,5 +1,5 @@
 #pragma once
-// The runtime's growable byte buffer. Lengths and positions count bytes.
+// The program's growable byte buffer. Lengths and positions count bytes.
 //
 // Plain C++ with no Qt, built as a library of its own (zt_rapid_string), so that the factorial
 // engine, which knows nothing of windows, can hold a row's text in it too.

@@ -18,8 +18,8 @@
 #include <QStringList>
 
 #include "runtime/convert.h"
-#include "runtime/memory_room.h"
-#include "runtime/platform.h"
+#include "runtime/platform/memory_room.h"
+#include "runtime/platform/platform.h"
 #include "support/cell_fingerprint.h"
 #include "support/child_process.h"
 #include "support/files.h"

@@ -15,8 +15,8 @@
 
 #include "runtime/program.h"
 #include "runtime/properties.h"
-#include "runtime/trace.h"
 #include "runtime/window.h"
+#include "runtime/windows/trace.h"
 #include "support/scripted_program.h"
 #include "ui/main_commands.h"
 #include "ui/window_names.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bignum/decimal_text.h"
+#include "bignum/number/unl_num_record.h"
+#include "bignum/text/decimal_text.h"
 #include "bignum/unl_num.h"
-#include "bignum/unl_num_record.h"
 
 namespace bignum::test {
 

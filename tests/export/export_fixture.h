@@ -11,8 +11,8 @@
 
 #include "runtime/convert.h"
 #include "runtime/properties.h"
-#include "runtime/trace.h"
 #include "runtime/window.h"
+#include "runtime/windows/trace.h"
 #include "support/fakes.h"
 #include "support/gui_test.h"
 #include "support/list_rows.h"

@@ -1,4 +1,4 @@
-#include "runtime/rapid_string.h"
+#include "rapid_string/rapid_string.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 
 #include "runtime/events.h"
 #include "runtime/services.h"
-#include "runtime/trace.h"
 #include "runtime/window.h"
-#include "runtime/window_registry.h"
-#include "runtime/window_widget.h"
+#include "runtime/windows/trace.h"
+#include "runtime/windows/window_registry.h"
+#include "runtime/windows/window_widget.h"
 #include "support/fakes.h"
 
 namespace testsupport {

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "runtime/hyperlink.h"
+#include "runtime/controls/hyperlink.h"
 #include "runtime/properties.h"
 #include "runtime/services.h"
 #include "runtime/window.h"

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "runtime/events.h"
-#include "runtime/long_text_edit.h"
 #include "runtime/properties.h"
+#include "runtime/text_edit/long_text_edit.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"
 #include "support/list_rows.h"

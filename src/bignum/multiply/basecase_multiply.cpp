@@ -1,9 +1,9 @@
-#include "bignum/basecase_multiply.h"
+#include "bignum/multiply/basecase_multiply.h"
 
 #include <cstdint>
 
-#include "bignum/cpu_features.h"
-#include "bignum/limb_add.h"
+#include "bignum/multiply/cpu_features.h"
+#include "bignum/multiply/limb_add.h"
 
 namespace bignum {
 

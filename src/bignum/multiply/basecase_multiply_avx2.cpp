@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "bignum/basecase_multiply.h"
+#include "bignum/multiply/basecase_multiply.h"
 
 namespace bignum {
 

@@ -1,4 +1,4 @@
-#include "bignum/cpu_features.h"
+#include "bignum/multiply/cpu_features.h"
 
 #include <cstdint>
 

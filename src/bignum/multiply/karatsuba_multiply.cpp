@@ -1,10 +1,10 @@
-#include "bignum/karatsuba_multiply.h"
+#include "bignum/multiply/karatsuba_multiply.h"
 
 #include <utility>
 
-#include "bignum/basecase_multiply.h"
-#include "bignum/limb_add.h"
-#include "bignum/multiply_thresholds.h"
+#include "bignum/multiply/basecase_multiply.h"
+#include "bignum/multiply/limb_add.h"
+#include "bignum/multiply/multiply_thresholds.h"
 
 namespace bignum {
 

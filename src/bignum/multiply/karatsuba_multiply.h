@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "bignum/limb_multiply.h"
-#include "bignum/scratch_arena.h"
+#include "bignum/multiply/scratch_arena.h"
 
 namespace bignum {
 

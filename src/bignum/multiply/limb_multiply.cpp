@@ -2,15 +2,15 @@
 
 #include <utility>
 
-#include "bignum/basecase_multiply.h"
 #include "bignum/compute_threads.h"
-#include "bignum/karatsuba_multiply.h"
 #include "bignum/limb_multiply.h"
-#include "bignum/multiply_thresholds.h"
-#include "bignum/ntt_kernels.h"
-#include "bignum/ntt_multiply.h"
-#include "bignum/ntt_twiddles.h"
-#include "bignum/scratch_arena.h"
+#include "bignum/multiply/basecase_multiply.h"
+#include "bignum/multiply/karatsuba_multiply.h"
+#include "bignum/multiply/multiply_thresholds.h"
+#include "bignum/multiply/scratch_arena.h"
+#include "bignum/ntt/ntt_kernels.h"
+#include "bignum/ntt/ntt_multiply.h"
+#include "bignum/ntt/ntt_twiddles.h"
 
 namespace bignum {
 

@@ -1,4 +1,4 @@
-#include "bignum/scratch_arena.h"
+#include "bignum/multiply/scratch_arena.h"
 
 #include <cstdint>
 #include <cstdlib>

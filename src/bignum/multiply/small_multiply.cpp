@@ -1,9 +1,9 @@
-#include "bignum/small_multiply.h"
+#include "bignum/multiply/small_multiply.h"
 
 #include <cstdint>
 #include <iterator>
 
-#include "bignum/parallel_for.h"
+#include "bignum/threads/parallel_for.h"
 
 namespace bignum {
 namespace detail {

@@ -1,4 +1,4 @@
-#include "bignum/small_multiply.h"
+#include "bignum/multiply/small_multiply.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "bignum/cpu_features.h"
+#include "bignum/multiply/cpu_features.h"
 
 namespace bignum::detail {
 

@@ -1,4 +1,4 @@
-#include "bignum/ntt_crt.h"
+#include "bignum/ntt/ntt_crt.h"
 
 #include <cassert>
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "bignum/limb_multiply.h"
-#include "bignum/ntt_prime.h"
-#include "bignum/ntt_residue_arith.h"
+#include "bignum/ntt/ntt_prime.h"
+#include "bignum/ntt/ntt_residue_arith.h"
 
 namespace bignum {
 

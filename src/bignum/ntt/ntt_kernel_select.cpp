@@ -1,5 +1,5 @@
-#include "bignum/cpu_features.h"
-#include "bignum/ntt_kernels.h"
+#include "bignum/multiply/cpu_features.h"
+#include "bignum/ntt/ntt_kernels.h"
 
 namespace bignum {
 

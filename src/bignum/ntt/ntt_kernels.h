@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "bignum/limb_multiply.h"
-#include "bignum/ntt_crt.h"
-#include "bignum/ntt_prime.h"
-#include "bignum/ntt_twiddles.h"
+#include "bignum/ntt/ntt_crt.h"
+#include "bignum/ntt/ntt_prime.h"
+#include "bignum/ntt/ntt_twiddles.h"
 
 namespace bignum {
 

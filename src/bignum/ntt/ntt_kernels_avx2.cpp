@@ -39,10 +39,10 @@
 #include <cstring>
 
 #include "bignum/compute_threads.h"
-#include "bignum/multiply_thresholds.h"
-#include "bignum/ntt_crt.h"
-#include "bignum/ntt_kernels.h"
-#include "bignum/ntt_residue_arith.h"
+#include "bignum/multiply/multiply_thresholds.h"
+#include "bignum/ntt/ntt_crt.h"
+#include "bignum/ntt/ntt_kernels.h"
+#include "bignum/ntt/ntt_residue_arith.h"
 
 // The butterflies and chunk steps must be inlined into their loops: called, they pass their
 // registers through memory.

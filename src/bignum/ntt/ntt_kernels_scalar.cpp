@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "bignum/multiply_thresholds.h"
-#include "bignum/ntt_crt.h"
-#include "bignum/ntt_kernels.h"
-#include "bignum/ntt_residue_arith.h"
+#include "bignum/multiply/multiply_thresholds.h"
+#include "bignum/ntt/ntt_crt.h"
+#include "bignum/ntt/ntt_kernels.h"
+#include "bignum/ntt/ntt_residue_arith.h"
 
 namespace bignum {
 

@@ -1,4 +1,4 @@
-#include "bignum/ntt_multiply.h"
+#include "bignum/ntt/ntt_multiply.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "bignum/compute_threads.h"
-#include "bignum/ntt_crt.h"
-#include "bignum/ntt_split_transform.h"
-#include "bignum/ntt_twiddles.h"
-#include "bignum/parallel_for.h"
+#include "bignum/ntt/ntt_crt.h"
+#include "bignum/ntt/ntt_split_transform.h"
+#include "bignum/ntt/ntt_twiddles.h"
+#include "bignum/threads/parallel_for.h"
 
 namespace bignum {
 

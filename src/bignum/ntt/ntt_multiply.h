@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "bignum/limb_multiply.h"
-#include "bignum/ntt_kernels.h"
-#include "bignum/ntt_prime.h"
-#include "bignum/scratch_arena.h"
+#include "bignum/multiply/scratch_arena.h"
+#include "bignum/ntt/ntt_kernels.h"
+#include "bignum/ntt/ntt_prime.h"
 
 namespace bignum {
 

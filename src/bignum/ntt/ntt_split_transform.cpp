@@ -1,7 +1,7 @@
-#include "bignum/ntt_split_transform.h"
+#include "bignum/ntt/ntt_split_transform.h"
 
 #include "bignum/compute_threads.h"
-#include "bignum/parallel_for.h"
+#include "bignum/threads/parallel_for.h"
 
 namespace bignum {
 

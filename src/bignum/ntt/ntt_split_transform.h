@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bignum/ntt_kernels.h"
+#include "bignum/ntt/ntt_kernels.h"
 
 namespace bignum {
 

@@ -1,4 +1,4 @@
-#include "bignum/ntt_twiddles.h"
+#include "bignum/ntt/ntt_twiddles.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <new>
 
 #include "bignum/compute_threads.h"
-#include "bignum/ntt_prime.h"
-#include "bignum/ntt_residue_arith.h"
-#include "bignum/parallel_for.h"
+#include "bignum/ntt/ntt_prime.h"
+#include "bignum/ntt/ntt_residue_arith.h"
+#include "bignum/threads/parallel_for.h"
 
 namespace bignum {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <system_error>
 
-#include "bignum/decimal_text.h"
+#include "bignum/number/unl_num_record.h"
+#include "bignum/text/decimal_text.h"
 #include "bignum/unl_num.h"
-#include "bignum/unl_num_record.h"
 
 namespace bignum {
 namespace {

@@ -1,9 +1,9 @@
-#include "bignum/limb_storage.h"
+#include "bignum/number/limb_storage.h"
 
 #include <atomic>
 #include <cstdlib>
 
-#include "bignum/testing_allocation.h"
+#include "bignum/number/testing_allocation.h"
 
 namespace bignum {
 namespace {

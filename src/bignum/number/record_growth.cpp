@@ -1,7 +1,7 @@
 #include <cstddef>
 
-#include "bignum/limb_storage.h"
-#include "bignum/unl_num_record.h"
+#include "bignum/number/limb_storage.h"
+#include "bignum/number/unl_num_record.h"
 
 namespace bignum::detail {
 

@@ -1,4 +1,4 @@
-#include "bignum/unl_num_record.h"
+#include "bignum/number/unl_num_record.h"
 
 namespace bignum::detail {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "bignum/compute_threads.h"
-#include "bignum/unl_num_record.h"
+#include "bignum/number/unl_num_record.h"
 
 namespace bignum {
 

@@ -5,10 +5,10 @@
 
 #include "bignum/compute_threads.h"
 #include "bignum/limb_multiply.h"
-#include "bignum/limb_storage.h"
-#include "bignum/small_multiply.h"
+#include "bignum/multiply/small_multiply.h"
+#include "bignum/number/limb_storage.h"
+#include "bignum/number/unl_num_record.h"
 #include "bignum/unl_num.h"
-#include "bignum/unl_num_record.h"
 
 namespace bignum {
 namespace {

@@ -1,9 +1,9 @@
-#include "bignum/unl_num_record.h"
+#include "bignum/number/unl_num_record.h"
 
 #include <cstring>
 #include <new>
 
-#include "bignum/limb_storage.h"
+#include "bignum/number/limb_storage.h"
 
 namespace bignum::detail {
 namespace {

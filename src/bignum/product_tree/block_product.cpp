@@ -1,4 +1,4 @@
-#include "bignum/block_product.h"
+#include "bignum/product_tree/block_product.h"
 
 #include <new>
 

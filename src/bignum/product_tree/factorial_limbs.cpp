@@ -5,15 +5,15 @@
 #include <optional>
 #include <utility>
 
-#include "bignum/block_product.h"
 #include "bignum/compute_threads.h"
-#include "bignum/ntt_kernels.h"
-#include "bignum/ntt_multiply.h"
-#include "bignum/ntt_twiddles.h"
-#include "bignum/parallel_for.h"
-#include "bignum/product_accumulator.h"
-#include "bignum/scratch_arena.h"
-#include "bignum/unl_num_record.h"
+#include "bignum/multiply/scratch_arena.h"
+#include "bignum/ntt/ntt_kernels.h"
+#include "bignum/ntt/ntt_multiply.h"
+#include "bignum/ntt/ntt_twiddles.h"
+#include "bignum/number/unl_num_record.h"
+#include "bignum/product_tree/block_product.h"
+#include "bignum/product_tree/product_accumulator.h"
+#include "bignum/threads/parallel_for.h"
 
 namespace bignum {
 

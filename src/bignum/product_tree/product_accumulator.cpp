@@ -1,4 +1,4 @@
-#include "bignum/product_accumulator.h"
+#include "bignum/product_tree/product_accumulator.h"
 
 #include <new>
 #include <utility>

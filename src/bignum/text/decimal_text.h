@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bignum/unl_num_record.h"
+#include "bignum/number/unl_num_record.h"
 
 namespace bignum::detail {
 

@@ -1,6 +1,6 @@
 #include <cstddef>
 
-#include "bignum/decimal_text.h"
+#include "bignum/text/decimal_text.h"
 
 namespace bignum::detail {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "bignum/compute_threads.h"
-#include "bignum/limb_storage.h"
-#include "bignum/parallel_for.h"
+#include "bignum/number/limb_storage.h"
+#include "bignum/number/unl_num_record.h"
+#include "bignum/threads/parallel_for.h"
 #include "bignum/unl_num.h"
-#include "bignum/unl_num_record.h"
 
 namespace bignum {
 namespace {

@@ -26,8 +26,8 @@
 #endif
 
 #include "bignum/compute_threads.h"
-#include "bignum/parallel_for.h"
-#include "bignum/scratch_arena.h"
+#include "bignum/multiply/scratch_arena.h"
+#include "bignum/threads/parallel_for.h"
 
 namespace bignum {
 

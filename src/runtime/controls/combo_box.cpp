@@ -1,4 +1,4 @@
-#include "runtime/combo_box.h"
+#include "runtime/controls/combo_box.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
-#include "runtime/qt_text.h"
+#include "runtime/windows/qt_text.h"
 
 namespace rt {
 namespace {

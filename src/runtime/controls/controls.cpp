@@ -1,4 +1,4 @@
-#include "runtime/controls.h"
+#include "runtime/controls/controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,13 +11,13 @@
 
 #include <initializer_list>
 
-#include "runtime/combo_box.h"
-#include "runtime/hyperlink.h"
-#include "runtime/list_view.h"
-#include "runtime/long_text_edit.h"
-#include "runtime/picture_box.h"
-#include "runtime/progress_bar.h"
-#include "runtime/qt_text.h"
+#include "runtime/controls/combo_box.h"
+#include "runtime/controls/hyperlink.h"
+#include "runtime/controls/list_view.h"
+#include "runtime/controls/picture_box.h"
+#include "runtime/controls/progress_bar.h"
+#include "runtime/text_edit/long_text_edit.h"
+#include "runtime/windows/qt_text.h"
 
 namespace rt {
 

@@ -8,7 +8,7 @@
 #include <QObject>
 
 #include "runtime/layout.h"
-#include "runtime/window_widget.h"
+#include "runtime/windows/window_widget.h"
 
 namespace rt {
 

@@ -1,12 +1,12 @@
-#include "runtime/hyperlink.h"
+#include "runtime/controls/hyperlink.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
-#include "runtime/controls.h"
-#include "runtime/qt_text.h"
+#include "runtime/controls/controls.h"
 #include "runtime/services.h"
+#include "runtime/windows/qt_text.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/list_view.h"
+#include "runtime/controls/list_view.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <new>
 
-#include "runtime/qt_text.h"
+#include "runtime/windows/qt_text.h"
 
 namespace rt {
 namespace {

@@ -1,8 +1,8 @@
-#include "runtime/picture_box.h"
+#include "runtime/controls/picture_box.h"
 
 #include <QMouseEvent>
 
-#include "runtime/qt_text.h"
+#include "runtime/windows/qt_text.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/progress_bar.h"
+#include "runtime/controls/progress_bar.h"
 
 #include <algorithm>
 

@@ -8,17 +8,17 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "runtime/controls.h"
+#include "runtime/controls/controls.h"
+#include "runtime/controls/hyperlink.h"
+#include "runtime/controls/list_view.h"
+#include "runtime/controls/progress_bar.h"
 #include "runtime/convert.h"
-#include "runtime/hyperlink.h"
-#include "runtime/list_view.h"
-#include "runtime/long_text_edit.h"
 #include "runtime/program.h"
-#include "runtime/progress_bar.h"
-#include "runtime/qt_text.h"
 #include "runtime/services.h"
-#include "runtime/trace.h"
-#include "runtime/window_widget.h"
+#include "runtime/text_edit/long_text_edit.h"
+#include "runtime/windows/qt_text.h"
+#include "runtime/windows/trace.h"
+#include "runtime/windows/window_widget.h"
 
 namespace rt {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/control_group_files.h"
+#include "runtime/platform/control_group_files.h"
 
 #include <cstddef>
 #include <optional>

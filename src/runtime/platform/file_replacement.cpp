@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-#include "runtime/qt_text.h"
+#include "runtime/windows/qt_text.h"
 
 namespace rt {
 namespace {

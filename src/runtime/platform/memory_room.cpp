@@ -1,9 +1,9 @@
-#include "runtime/memory_room.h"
+#include "runtime/platform/memory_room.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
 // POSIX (Linux and other free desktops). The only file with POSIX-specific calls.
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -23,7 +23,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "runtime/control_group_files.h"
+#include "runtime/platform/control_group_files.h"
 
 namespace rt::platform {
 namespace {

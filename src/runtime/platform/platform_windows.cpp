@@ -1,5 +1,5 @@
 // Windows. The only file with Win32 calls.
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 namespace {

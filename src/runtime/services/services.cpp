@@ -20,9 +20,9 @@
 
 #include "runtime/file_replacement.h"
 #include "runtime/layout.h"
-#include "runtime/memory_room.h"
-#include "runtime/platform.h"
-#include "runtime/qt_text.h"
+#include "runtime/platform/memory_room.h"
+#include "runtime/platform/platform.h"
+#include "runtime/windows/qt_text.h"
 
 namespace rt {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/long_text_edit.h"
+#include "runtime/text_edit/long_text_edit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <QBasicTimer>
 #include <QString>
 
-#include "runtime/text_edit_model.h"
+#include "runtime/text_edit/text_edit_model.h"
 
 class QTextLayout;
 

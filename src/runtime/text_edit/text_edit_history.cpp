@@ -1,4 +1,4 @@
-#include "runtime/text_edit_history.h"
+#include "runtime/text_edit/text_edit_history.h"
 
 #include <utility>
 

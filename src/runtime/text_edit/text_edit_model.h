@@ -21,8 +21,8 @@
 
 #include <QString>
 
-#include "runtime/text_edit_history.h"
-#include "runtime/text_wrap.h"
+#include "runtime/text_edit/text_edit_history.h"
+#include "runtime/text_edit/text_wrap.h"
 
 namespace rt {
 

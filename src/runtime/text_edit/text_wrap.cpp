@@ -1,4 +1,4 @@
-#include "runtime/text_wrap.h"
+#include "runtime/text_edit/text_wrap.h"
 
 #include <cmath>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include "runtime/busy_cursor.h"
 #include "runtime/program.h"
 #include "runtime/services.h"
-#include "runtime/trace.h"
+#include "runtime/windows/trace.h"
 
 namespace rt {
 namespace {

@@ -12,8 +12,8 @@
 #include "runtime/busy_cursor.h"
 #include "runtime/events.h"
 #include "runtime/program.h"
-#include "runtime/trace.h"
-#include "runtime/window_widget.h"
+#include "runtime/windows/trace.h"
+#include "runtime/windows/window_widget.h"
 
 namespace rt {
 namespace {

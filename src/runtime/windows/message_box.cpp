@@ -1,6 +1,6 @@
 #include "runtime/message_box.h"
 
-#include "runtime/window_widget.h"
+#include "runtime/windows/window_widget.h"
 
 namespace rt {
 

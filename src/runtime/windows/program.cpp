@@ -10,11 +10,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "runtime/qt_text.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
-#include "runtime/window_registry.h"
-#include "runtime/window_widget.h"
+#include "runtime/windows/qt_text.h"
+#include "runtime/windows/window_registry.h"
+#include "runtime/windows/window_widget.h"
 
 namespace rt {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/trace.h"
+#include "runtime/windows/trace.h"
 
 namespace rt {
 namespace {

@@ -3,9 +3,9 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-#include "runtime/controls.h"
-#include "runtime/window_registry.h"
-#include "runtime/window_widget.h"
+#include "runtime/controls/controls.h"
+#include "runtime/windows/window_registry.h"
+#include "runtime/windows/window_widget.h"
 
 namespace rt {
 

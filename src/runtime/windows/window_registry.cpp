@@ -1,11 +1,11 @@
-#include "runtime/window_registry.h"
+#include "runtime/windows/window_registry.h"
 
 #include <algorithm>
 
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "runtime/window_widget.h"
+#include "runtime/windows/window_widget.h"
 
 namespace rt {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/window_widget.h"
+#include "runtime/windows/window_widget.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "runtime/controls.h"
+#include "runtime/controls/controls.h"
 #include "runtime/events.h"
-#include "runtime/qt_text.h"
-#include "runtime/window_registry.h"
+#include "runtime/windows/qt_text.h"
+#include "runtime/windows/window_registry.h"
 
 namespace rt {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bignum/cpu_features.h"
+#include "bignum/multiply/cpu_features.h"
 
 namespace {
 

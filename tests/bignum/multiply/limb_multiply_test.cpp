@@ -8,12 +8,12 @@
 #include <stop_token>
 #include <string>
 
-#include "bignum/basecase_multiply.h"
-#include "bignum/cpu_features.h"
-#include "bignum/karatsuba_multiply.h"
-#include "bignum/multiply_thresholds.h"
-#include "bignum/scratch_arena.h"
-#include "limb_test_support.h"
+#include "bignum/limb_test_support.h"
+#include "bignum/multiply/basecase_multiply.h"
+#include "bignum/multiply/cpu_features.h"
+#include "bignum/multiply/karatsuba_multiply.h"
+#include "bignum/multiply/multiply_thresholds.h"
+#include "bignum/multiply/scratch_arena.h"
 
 namespace {
 

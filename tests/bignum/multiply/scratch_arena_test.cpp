@@ -1,6 +1,6 @@
 // The working memory of the products: reused, bounded, given back when asked.
 
-#include "bignum/scratch_arena.h"
+#include "bignum/multiply/scratch_arena.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "bignum/limb_multiply.h"
-#include "bignum/multiply_thresholds.h"
-#include "limb_test_support.h"
+#include "bignum/limb_test_support.h"
+#include "bignum/multiply/multiply_thresholds.h"
 
 namespace {
 

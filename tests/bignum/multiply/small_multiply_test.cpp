@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bignum/limb_multiply.h"
-#include "bignum/small_multiply.h"
+#include "bignum/multiply/small_multiply.h"
 
 namespace {
 

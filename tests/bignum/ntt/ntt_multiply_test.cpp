@@ -1,7 +1,7 @@
 // The transform path on its own: both kernel sets, the limit on the transform length, and the
 // reconstruction at the extremes of the coefficient range.
 
-#include "bignum/ntt_multiply.h"
+#include "bignum/ntt/ntt_multiply.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
-#include "bignum/cpu_features.h"
-#include "bignum/ntt_crt.h"
-#include "bignum/ntt_prime.h"
-#include "bignum/ntt_twiddles.h"
-#include "limb_test_support.h"
+#include "bignum/limb_test_support.h"
+#include "bignum/multiply/cpu_features.h"
+#include "bignum/ntt/ntt_crt.h"
+#include "bignum/ntt/ntt_prime.h"
+#include "bignum/ntt/ntt_twiddles.h"
 
 namespace {
 

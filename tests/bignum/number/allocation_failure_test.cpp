@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "bignum/testing_allocation.h"
-#include "unl_num_support.h"
+#include "bignum/number/testing_allocation.h"
+#include "bignum/unl_num_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "unl_num_support.h"
+#include "bignum/unl_num_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "unl_num_support.h"
+#include "bignum/unl_num_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "unl_num_support.h"
+#include "bignum/unl_num_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "unl_num_support.h"
+#include "bignum/unl_num_support.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <thread>
 
-#include "bignum/block_product.h"
 #include "bignum/compute_threads.h"
-#include "bignum/product_accumulator.h"
-#include "bignum/scratch_arena.h"
-#include "bignum/unl_num_record.h"
-#include "limb_test_support.h"
+#include "bignum/limb_test_support.h"
+#include "bignum/multiply/scratch_arena.h"
+#include "bignum/number/unl_num_record.h"
+#include "bignum/product_tree/block_product.h"
+#include "bignum/product_tree/product_accumulator.h"
 #include "support/gmp_factorial.h"
 
 namespace {

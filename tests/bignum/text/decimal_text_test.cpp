@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "bignum/decimal_text.h"
-#include "unl_num_support.h"
+#include "bignum/text/decimal_text.h"
+#include "bignum/unl_num_support.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "bignum/parallel_for.h"
-#include "limb_test_support.h"
+#include "bignum/limb_test_support.h"
+#include "bignum/threads/parallel_for.h"
 
 namespace {
 

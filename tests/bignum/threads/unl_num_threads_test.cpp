@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bignum/compute_threads.h"
-#include "bignum/small_multiply.h"
-#include "limb_test_support.h"
-#include "unl_num_support.h"
+#include "bignum/limb_test_support.h"
+#include "bignum/multiply/small_multiply.h"
+#include "bignum/unl_num_support.h"
 
 namespace {
 

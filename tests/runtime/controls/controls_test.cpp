@@ -19,8 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "runtime/controls/hyperlink.h"
 #include "runtime/events.h"
-#include "runtime/hyperlink.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"

@@ -16,8 +16,8 @@
 
 #include <QHeaderView>
 
+#include "runtime/controls/list_view.h"
 #include "runtime/layout.h"
-#include "runtime/list_view.h"
 #include "support/gui_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/control_group_files.h"
+#include "runtime/platform/control_group_files.h"
 
 namespace {
 

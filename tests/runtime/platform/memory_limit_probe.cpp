@@ -20,14 +20,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "runtime/list_view.h"
-#include "runtime/memory_room.h"
-#include "runtime/platform.h"
+#include "runtime/controls/list_view.h"
+#include "runtime/platform/memory_room.h"
+#include "runtime/platform/platform.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
-#include "runtime/window_widget.h"
+#include "runtime/windows/window_widget.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "runtime/memory_room.h"
-#include "runtime/platform.h"
+#include "runtime/platform/memory_room.h"
+#include "runtime/platform/platform.h"
 #include "support/child_process.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/memory_room.h"
-#include "runtime/platform.h"
+#include "runtime/platform/memory_room.h"
+#include "runtime/platform/platform.h"
 
 namespace {
 

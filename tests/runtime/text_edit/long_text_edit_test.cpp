@@ -14,8 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "runtime/long_text_edit.h"
 #include "runtime/properties.h"
+#include "runtime/text_edit/long_text_edit.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"
 

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "fixed_advances.h"
-#include "runtime/text_edit_model.h"
+#include "runtime/text_edit/text_edit_model.h"
 
 QT_BEGIN_NAMESPACE
 // Failures show the text, not its bytes.

@@ -12,7 +12,7 @@
 #include <QStringList>
 
 #include "fixed_advances.h"
-#include "runtime/text_wrap.h"
+#include "runtime/text_edit/text_wrap.h"
 
 namespace {
 

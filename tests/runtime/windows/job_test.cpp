@@ -12,8 +12,8 @@
 #include "runtime/job.h"
 #include "runtime/layout.h"
 #include "runtime/services.h"
-#include "runtime/trace.h"
 #include "runtime/window.h"
+#include "runtime/windows/trace.h"
 #include "support/fakes.h"
 #include "support/gui_test.h"
 
