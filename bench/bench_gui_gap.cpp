@@ -22,7 +22,7 @@
 #include "runtime/properties.h"
 #include "runtime/windows/trace.h"
 #include "ui/main_commands.h"
-#include "ui/main_window_seam.h"
+#include "ui/main_window_adapter.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void ProcessEventsWithNothingPending(benchmark::State& state) {
 
 void OneStepOfTheBar(benchmark::State& state) {
     OpenMainWindow();
-    zt::MainWindowSeam seam;
+    zt::MainWindowAdapter seam;
     seam.Begin(100'000'000);
     for (auto _ : state)
         benchmark::DoNotOptimize(seam.Advance(25));

@@ -15,8 +15,8 @@
 #include "runtime/properties.h"
 #include "runtime/window.h"
 #include "ui/export_progress_window.h"
+#include "ui/main_window_adapter.h"
 #include "ui/main_window_controls.h"
-#include "ui/main_window_seam.h"
 #include "ui/out_of_memory.h"
 
 namespace zt {
@@ -47,7 +47,7 @@ void Guarded(Command command) {
 
 // A std::bad_alloc that still comes out of the row's making (from the windows' own work while
 // events ran) counts as memory running out at that row.
-RowEnd AddRow(MainWindowSeam& seam, std::int32_t n) {
+RowEnd AddRow(MainWindowAdapter& seam, std::int32_t n) {
     try {
         return AddFactorialRow(n, seam, seam, seam);
     } catch (const std::bad_alloc&) {
@@ -65,7 +65,7 @@ struct TableEnd {
 
 // Rows for n = from, from + 1, ... until count rows are in, a check finds a stop requested, or
 // memory runs out.
-TableEnd RunTable(MainWindowSeam& seam, std::int32_t from, std::int32_t count) {
+TableEnd RunTable(MainWindowAdapter& seam, std::int32_t from, std::int32_t count) {
     const rt::WindowRef main = seam.Window();
     TableEnd end;
     std::int32_t n = from;
@@ -104,7 +104,7 @@ TableEnd RunTable(MainWindowSeam& seam, std::int32_t from, std::int32_t count) {
 
 void ComputeOneCommand() {
     Guarded([] {
-        MainWindowSeam seam;
+        MainWindowAdapter seam;
         if (!seam.IsOpen()) return;
         const std::int32_t n = rt::TextToInt(rt::GetText(seam.Window(), 编辑框1, rt::Prop::Text));
         RowEnd row;
@@ -118,7 +118,7 @@ void ComputeOneCommand() {
 
 void ComputeTableCommand() {
     Guarded([] {
-        MainWindowSeam seam;
+        MainWindowAdapter seam;
         const rt::WindowRef main = seam.Window();
         if (!main) return;
         const std::int32_t to = rt::TextToInt(rt::GetText(main, 组合框2, rt::Prop::ComboText));
@@ -150,13 +150,13 @@ void StopCommand() {
 }
 
 void ClearListCommand() {
-    MainWindowSeam seam;
+    MainWindowAdapter seam;
     if (seam.IsOpen()) seam.ClearRows();
 }
 
 void SaveListCommand() {
     Guarded([] {
-        MainWindowSeam seam;
+        MainWindowAdapter seam;
         const rt::WindowRef main = seam.Window();
         if (!main) return;
         // One export at a time: a second click while a text is being built shows its progress.

@@ -10,7 +10,7 @@
 #include "runtime/services.h"
 #include "runtime/window.h"
 #include "ui/fonts.h"
-#include "ui/main_window_seam.h"
+#include "ui/main_window_adapter.h"
 #include "ui/out_of_memory.h"
 #include "ui/window_names.h"
 
@@ -74,7 +74,7 @@ struct RowCells {
     std::string_view n, zeros, digits, value;
 };
 
-RowCells ReadRow(MainWindowSeam& list, int row) {
+RowCells ReadRow(MainWindowAdapter& list, int row) {
     return {list.Cell(row, RowColumn::N), list.Cell(row, RowColumn::TrailingZeros),
             list.Cell(row, RowColumn::Digits), list.Cell(row, RowColumn::Result)};
 }
@@ -96,7 +96,7 @@ std::string Description(const RowCells& cells) {
 }  // namespace
 
 void ShowRowDetailCommand() {
-    MainWindowSeam list;
+    MainWindowAdapter list;
     if (!list.IsOpen()) return;
     // No selection reads as row -1, whose cells are all empty.
     const int row = list.SelectedRow();

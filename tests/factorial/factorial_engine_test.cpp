@@ -12,7 +12,7 @@
 #include "factorial/factorial_size.h"
 #include "support/gmp_factorial.h"
 #include "support/main_window_test.h"
-#include "ui/main_window_seam.h"
+#include "ui/main_window_adapter.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class FactorialEngineTest : public MainWindowTest {
   protected:
     // n! for the main window, as "计算一下" computes it.
     static zt::FactorialResult Compute(std::int32_t n) {
-        zt::MainWindowSeam seam;
+        zt::MainWindowAdapter seam;
         return zt::ComputeFactorial(n, seam, seam);
     }
 };

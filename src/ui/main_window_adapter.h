@@ -16,13 +16,13 @@
 
 namespace zt {
 
-class MainWindowSeam final : public ProgressSink,
-                             public ResultList,
-                             public WorkHost,
-                             public ExportSource {
+class MainWindowAdapter final : public ProgressSink,
+                                public ResultList,
+                                public WorkHost,
+                                public ExportSource {
   public:
     // The open main window, if there is one.
-    MainWindowSeam();
+    MainWindowAdapter();
 
     bool IsOpen() override { return main_.IsOpen(); }
     rt::WindowRef Window() const { return main_; }

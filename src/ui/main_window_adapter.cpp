@@ -1,4 +1,4 @@
-#include "ui/main_window_seam.h"
+#include "ui/main_window_adapter.h"
 
 #include <new>
 #include <system_error>
@@ -33,35 +33,35 @@ bool RunJobOrGiveUp(rt::WindowRef main, const WorkHost::Work& work, const WorkHo
 
 }  // namespace
 
-MainWindowSeam::MainWindowSeam() : main_(rt::Find(kMainWindow)) {}
+MainWindowAdapter::MainWindowAdapter() : main_(rt::Find(kMainWindow)) {}
 
-void MainWindowSeam::Begin(std::int32_t maximum) {
+void MainWindowAdapter::Begin(std::int32_t maximum) {
     rt::SetInt(main_, 进度条1, Prop::Position, 0);
     rt::SetInt(main_, 进度条1, Prop::Maximum, maximum);
     rt::SetInt(main_, 进度条1, Prop::Visible, 1);
 }
 
-bool MainWindowSeam::Advance(int by) {
+bool MainWindowAdapter::Advance(int by) {
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
     rt::ProcessEventsOften();  // a step for every 25 factors: millions of them for a large n
     room_.Forget();
     return main_.IsOpen() && !rt::IsQuitting();
 }
 
-void MainWindowSeam::End(int by) {
+void MainWindowAdapter::End(int by) {
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
     rt::SetInt(main_, 进度条1, Prop::Visible, 0);
 }
 
-bool MainWindowSeam::ResultsWanted() {
+bool MainWindowAdapter::ResultsWanted() {
     return rt::GetInt(main_, 选择框1, Prop::Checked) == 0;
 }
 
-std::uint64_t MainWindowSeam::BytesToAddRow(const RowCellBytes& cellBytes) {
+std::uint64_t MainWindowAdapter::BytesToAddRow(const RowCellBytes& cellBytes) {
     return rt::ListBytesToAddRow(main_, 超级列表框1, cellBytes);
 }
 
-bool MainWindowSeam::AddRow(FactorialRow row) {
+bool MainWindowAdapter::AddRow(FactorialRow row) {
     // Every cell's text is made before the row goes in, so that the list never holds a row
     // with a false count. Setting a cell takes its text over and allocates nothing.
     std::string n, zeros, digits;
@@ -84,37 +84,37 @@ bool MainWindowSeam::AddRow(FactorialRow row) {
     return true;
 }
 
-bool MainWindowSeam::Run(const Work& work, const Poll& poll) {
+bool MainWindowAdapter::Run(const Work& work, const Poll& poll) {
     const bool done = RunJobOrGiveUp(main_, work, poll);
     room_.Forget();  // events ran while the work did
     return done;
 }
 
-bool MainWindowSeam::HasRoomFor(std::uint64_t bytes) {
+bool MainWindowAdapter::HasRoomFor(std::uint64_t bytes) {
     return room_.Grant(bytes);
 }
 
-int MainWindowSeam::RowCount() {
+int MainWindowAdapter::RowCount() {
     return rt::ListRowCount(main_, 超级列表框1);
 }
 
-std::string_view MainWindowSeam::Cell(int row, RowColumn column) {
+std::string_view MainWindowAdapter::Cell(int row, RowColumn column) {
     return rt::ListCellView(main_, 超级列表框1, row, static_cast<int>(column));
 }
 
-std::string MainWindowSeam::RequestedTotal() {
+std::string MainWindowAdapter::RequestedTotal() {
     return rt::GetText(main_, 标签2, Prop::Text);
 }
 
-int MainWindowSeam::SelectedRow() {
+int MainWindowAdapter::SelectedRow() {
     return rt::GetInt(main_, 超级列表框1, Prop::Selection);
 }
 
-void MainWindowSeam::ClearRows() {
+void MainWindowAdapter::ClearRows() {
     rt::ListDeleteAllRows(main_, 超级列表框1);
 }
 
-void MainWindowSeam::ProcessEvents() {
+void MainWindowAdapter::ProcessEvents() {
     rt::ProcessEvents();
     room_.Forget();
 }
