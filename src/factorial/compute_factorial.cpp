@@ -8,10 +8,10 @@
 #include "bignum/compute_threads.h"
 #include "bignum/factorial_limbs.h"
 #include "bignum/limb_multiply.h"
+#include "factorial/engine_environment.h"
 #include "factorial/factorial_cache.h"
 #include "factorial/factorial_size.h"
 #include "factorial/progress_sink.h"
-#include "factorial/work_host.h"
 
 namespace zt {
 namespace {
@@ -75,7 +75,7 @@ bool FitsTheLimbCeiling(std::int32_t n) {
 }
 
 // Small factorials are made on the spot and take next to nothing.
-bool FitsTheRoom(std::int32_t n, std::uint64_t alongside, WorkHost& host) {
+bool FitsTheRoom(std::int32_t n, std::uint64_t alongside, EngineEnvironment& host) {
     const std::uint64_t peak = n <= kProgressThreshold ? 0 : EstimatedFactorialBytes(n);
     return host.HasRoomFor(peak + alongside);
 }
@@ -102,7 +102,7 @@ Status SmallFactorial(std::int32_t n, Made& made) {
 }
 
 // (n - 1)! times n: one multiplication and no progress.
-Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& host) {
+Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, EngineEnvironment& host) {
     if (cache.cachedValue.IntegerLimbs().size() < kInlineLimbs) {
         made.value = TimesFactor(cache.cachedValue, n);
         made.CopyForCache();
@@ -133,7 +133,7 @@ Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, WorkHost& ho
 // the bar advances by 25 and events are processed, as one multiplication per factor would
 // advance it.
 Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& bar,
-               WorkHost& host) {
+               EngineEnvironment& host) {
     made.eventsRan = true;
     UnlNum replaced = TakeCached(cache);
     bar.Begin(n);
@@ -171,7 +171,7 @@ Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& 
 
 }  // namespace
 
-FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, WorkHost& host,
+FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, EngineEnvironment& host,
                                  std::uint64_t alongside) {
     FactorialCache& cache = TheFactorialCache();
     Made made;

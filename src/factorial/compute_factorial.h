@@ -9,7 +9,7 @@
 namespace zt {
 
 class ProgressSink;
-class WorkHost;
+class EngineEnvironment;
 
 struct FactorialResult {
     enum class Status {
@@ -29,7 +29,7 @@ struct FactorialResult {
 
 // alongside: the bytes the caller will keep beside n! once it is made (the row it becomes),
 // checked against the room together with n!'s own peak before anything is computed.
-FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, WorkHost& host,
+FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, EngineEnvironment& host,
                                  std::uint64_t alongside = 0);
 
 }  // namespace zt

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "factorial/compute_factorial.h"
+#include "factorial/engine_environment.h"
 #include "factorial/factorial_size.h"
 #include "factorial/factorial_text.h"
 #include "factorial/result_list.h"
-#include "factorial/work_host.h"
 
 namespace zt {
 namespace {
@@ -28,7 +28,7 @@ RowCellBytes CellBytes(std::int32_t n, std::int64_t zeros, std::int64_t digits,
 // The row's text and counts, made once from n!, which is released as soon as the text
 // stands; Added means the row is ready to go in. Work handed to another thread lets events
 // run: eventsRan then becomes true.
-RowEnd FillRow(bignum::UnlNum value, bool resultsWanted, FactorialRow& row, WorkHost& host,
+RowEnd FillRow(bignum::UnlNum value, bool resultsWanted, FactorialRow& row, EngineEnvironment& host,
                bool& eventsRan) {
     bool made = false;
     const auto fill = [&](const std::stop_token& stop) {
@@ -54,7 +54,8 @@ RowEnd FillRow(bignum::UnlNum value, bool resultsWanted, FactorialRow& row, Work
 
 }  // namespace
 
-RowEnd AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, WorkHost& host) {
+RowEnd AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress,
+                       EngineEnvironment& host) {
     // The row is checked before n! is made, with its text as long as n! can be: nothing is
     // started that would not fit in the list.
     const auto digits = static_cast<std::int64_t>(EstimatedFactorialDigits(n) + 1);

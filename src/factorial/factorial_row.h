@@ -10,7 +10,7 @@ namespace zt {
 
 class ProgressSink;
 class ResultList;
-class WorkHost;
+class EngineEnvironment;
 
 enum class RowEnd {
     Added,
@@ -20,7 +20,8 @@ enum class RowEnd {
     Abandoned,  // the window closed meanwhile and was not touched again
 };
 
-RowEnd AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress, WorkHost& host);
+RowEnd AddFactorialRow(std::int32_t n, ResultList& list, ProgressSink& progress,
+                       EngineEnvironment& host);
 
 // The "0" bytes at the end of the buffer, walking back from the last byte.
 std::int32_t CountTrailingZeros(const rt::RapidString& buffer);

@@ -22,7 +22,8 @@ namespace {
 // Work that could not even start, for want of memory or of a thread, has made nothing; work
 // whose wait ran out of memory has ended, and what it made is whole, or missing if it stopped.
 // False only when the window closed meanwhile.
-bool RunJobOrGiveUp(rt::WindowRef main, const WorkHost::Work& work, const WorkHost::Poll& poll) {
+bool RunJobOrGiveUp(rt::WindowRef main, const EngineEnvironment::Work& work,
+                    const EngineEnvironment::Poll& poll) {
     try {
         return rt::RunJob(main, work, poll) == rt::JobEnd::Done;
     } catch (const std::bad_alloc&) {

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "export/export_source.h"
+#include "factorial/engine_environment.h"
 #include "factorial/progress_sink.h"
 #include "factorial/result_list.h"
-#include "factorial/work_host.h"
 #include "runtime/window.h"
 #include "ui/room_gauge.h"
 
@@ -18,7 +18,7 @@ namespace zt {
 
 class MainWindowAdapter final : public ProgressSink,
                                 public ResultList,
-                                public WorkHost,
+                                public EngineEnvironment,
                                 public ExportSource {
   public:
     // The open main window, if there is one.

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "factorial/compute_factorial.h"
+#include "factorial/engine_environment.h"
 #include "factorial/factorial_cache.h"
 #include "factorial/factorial_row.h"
 #include "factorial/factorial_size.h"
 #include "factorial/factorial_text.h"
 #include "factorial/progress_sink.h"
 #include "factorial/result_list.h"
-#include "factorial/work_host.h"
 #include "support/gmp_factorial.h"
 
 namespace {
@@ -42,7 +42,9 @@ std::int32_t FirstHandedOver() {
 // The window as a record of what was done to it. It can close at its k-th progress step, or
 // during its k-th piece of work: at once (the work sees its stop), or once the work has
 // ended and its steps have been shown.
-class FakeWindow final : public zt::ProgressSink, public zt::ResultList, public zt::WorkHost {
+class FakeWindow final : public zt::ProgressSink,
+                         public zt::ResultList,
+                         public zt::EngineEnvironment {
   public:
     int closeAtStep = 0;  // 0: never
     int closeInWork = 0;

@@ -13,7 +13,7 @@ namespace zt {
 // over would cost more than it saves (about 74000 digits, n! for n up to about 19000).
 inline constexpr std::size_t kInlineLimbs = std::size_t{1} << 13;
 
-class WorkHost {
+class EngineEnvironment {
   public:
     using Work = std::function<void(std::stop_token)>;
     using Poll = std::function<bool()>;
@@ -32,7 +32,7 @@ class WorkHost {
     virtual bool HasRoomFor(std::uint64_t bytes) = 0;
 
   protected:
-    ~WorkHost() = default;
+    ~EngineEnvironment() = default;
 };
 
 }  // namespace zt
