@@ -103,7 +103,7 @@ Status SmallFactorial(std::int32_t n, Made& made) {
 
 // (n - 1)! times n: one multiplication and no progress.
 Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, EngineEnvironment& host) {
-    if (cache.cachedValue.IntegerLimbs().size() < kInlineLimbs) {
+    if (cache.cachedValue.IntegerLimbs().size() < kHandOverFromLimbs) {
         made.value = TimesFactor(cache.cachedValue, n);
         made.CopyForCache();
         return made.Holds() ? Status::Done : Status::NoRoom;

@@ -11,7 +11,7 @@ namespace zt {
 
 // Numbers of fewer limbs are multiplied and written on the window's thread: handing the work
 // over would cost more than it saves (about 74000 digits, n! for n up to about 19000).
-inline constexpr std::size_t kInlineLimbs = std::size_t{1} << 13;
+inline constexpr std::size_t kHandOverFromLimbs = std::size_t{1} << 13;
 
 class EngineEnvironment {
   public:

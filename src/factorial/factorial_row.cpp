@@ -43,7 +43,7 @@ RowEnd FillRow(bignum::UnlNum value, bool resultsWanted, FactorialRow& row, Engi
         // handed over, not copied.
         if (resultsWanted && !stop.stop_requested()) row.text = buffer.Take();
     };
-    if (value.IntegerLimbs().size() < kInlineLimbs) {
+    if (value.IntegerLimbs().size() < kHandOverFromLimbs) {
         fill(std::stop_token());
     } else {
         eventsRan = true;

@@ -30,7 +30,7 @@ std::int32_t FirstHandedOver() {
     while (low < high) {
         const std::int32_t mid = (low + high) / 2;
         const std::size_t limbs = (GmpFactorial(static_cast<unsigned long>(mid)).size() + 8) / 9;
-        if (limbs >= zt::kInlineLimbs) {
+        if (limbs >= zt::kHandOverFromLimbs) {
             high = mid;
         } else {
             low = mid + 1;
