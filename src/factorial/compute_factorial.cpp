@@ -38,7 +38,7 @@ UnlNum TimesFactor(const UnlNum& product, std::int32_t factor) {
 
 // n! and the cache's own copy of it, both made where the product is made: off the window's
 // thread when n! is large.
-struct Made {
+struct ComputedFactorial {
     UnlNum value;
     UnlNum copy;
     bool eventsRan = false;  // made on another thread, or with progress shown
@@ -93,33 +93,34 @@ UnlNum TakeCached(FactorialCache& cache) {
     return std::exchange(cache.cachedValue, UnlNum());
 }
 
-Status SmallFactorial(std::int32_t n, Made& made) {
-    made.value = One();
-    for (std::int32_t i = 1; i <= n && made.value.HasRecord(); ++i)
-        made.value = TimesFactor(made.value, i);
-    made.CopyForCache();
-    return made.Holds() ? Status::Done : Status::NoRoom;
+Status SmallFactorial(std::int32_t n, ComputedFactorial& computed) {
+    computed.value = One();
+    for (std::int32_t i = 1; i <= n && computed.value.HasRecord(); ++i)
+        computed.value = TimesFactor(computed.value, i);
+    computed.CopyForCache();
+    return computed.Holds() ? Status::Done : Status::NoRoom;
 }
 
 // (n - 1)! times n: one multiplication and no progress.
-Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, EngineEnvironment& host) {
+Status FromCache(std::int32_t n, FactorialCache& cache, ComputedFactorial& computed,
+                 EngineEnvironment& host) {
     if (cache.cachedValue.IntegerLimbs().size() < kHandOverFromLimbs) {
-        made.value = TimesFactor(cache.cachedValue, n);
-        made.CopyForCache();
-        return made.Holds() ? Status::Done : Status::NoRoom;
+        computed.value = TimesFactor(cache.cachedValue, n);
+        computed.CopyForCache();
+        return computed.Holds() ? Status::Done : Status::NoRoom;
     }
-    made.eventsRan = true;
+    computed.eventsRan = true;
     UnlNum previous = TakeCached(cache);
     const bool finished = host.Run(
         [&](std::stop_token stop) {
-            made.value = TimesFactor(previous, n);
-            if (made.value.HasRecord() || stop.stop_requested()) previous = UnlNum();
-            made.CopyForCache(stop);
-            made.DropIfStopped(stop);
+            computed.value = TimesFactor(previous, n);
+            if (computed.value.HasRecord() || stop.stop_requested()) previous = UnlNum();
+            computed.CopyForCache(stop);
+            computed.DropIfStopped(stop);
         },
         {});
     if (!finished) return Status::Abandoned;
-    if (made.Holds()) return Status::Done;
+    if (computed.Holds()) return Status::Done;
     // Nothing was made: (n - 1)! goes back, unless a computation nested in the wait has
     // filled the cache since.
     if (HoldsNothing(cache)) {
@@ -132,9 +133,9 @@ Status FromCache(std::int32_t n, FactorialCache& cache, Made& made, EngineEnviro
 // 1 * 2 * ... * n off the window's thread, in blocks of 25 factors. For every full block done
 // the bar advances by 25 and events are processed, as one multiplication per factor would
 // advance it.
-Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& bar,
-               EngineEnvironment& host) {
-    made.eventsRan = true;
+Status FromOne(std::int32_t n, FactorialCache& cache, ComputedFactorial& computed,
+               ProgressSink& bar, EngineEnvironment& host) {
+    computed.eventsRan = true;
     UnlNum replaced = TakeCached(cache);
     bar.Begin(n);
     static_assert(bignum::kFactorialBlockLength == kProgressStep);
@@ -148,13 +149,13 @@ Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& 
             if (bignum::ComputeFactorialLimbs(static_cast<std::uint32_t>(n), limbs, &progress) ==
                     bignum::WorkStatus::kDone &&
                 !stop.stop_requested()) {
-                made.value = UnlNum::FromIntegerLimbs(std::move(limbs));
-                made.CopyForCache(stop);
+                computed.value = UnlNum::FromIntegerLimbs(std::move(limbs));
+                computed.CopyForCache(stop);
             }
             // The transform tables of the big products can reach hundreds of MB; the rows
             // that follow need only products by one limb.
             bignum::ReleaseMultiplyScratch();
-            made.DropIfStopped(stop);
+            computed.DropIfStopped(stop);
         },
         [&] {
             const std::uint64_t done = progress.fullBlocks.load(std::memory_order_acquire);
@@ -166,7 +167,7 @@ Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& 
     // A closed window is never touched again, and its row is never added.
     if (!finished) return Status::Abandoned;
     bar.End(kFinalAdvance);
-    return made.Holds() ? Status::Done : Status::NoRoom;
+    return computed.Holds() ? Status::Done : Status::NoRoom;
 }
 
 }  // namespace
@@ -174,31 +175,31 @@ Status FromOne(std::int32_t n, FactorialCache& cache, Made& made, ProgressSink& 
 FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, EngineEnvironment& host,
                                  std::uint64_t alongside) {
     FactorialCache& cache = TheFactorialCache();
-    Made made;
+    ComputedFactorial computed;
     Status status;
     // Nothing is started that cannot be finished: the cache keeps what it holds.
     if (!FitsTheLimbCeiling(n) || !FitsTheRoom(n, alongside, host)) {
         status = Status::NoRoom;
     } else if (n <= kProgressThreshold) {
-        status = SmallFactorial(n, made);
+        status = SmallFactorial(n, computed);
     } else if (cache.lastN == n - 1) {
-        status = FromCache(n, cache, made, host);
+        status = FromCache(n, cache, computed, host);
     } else {
-        status = FromOne(n, cache, made, progress, host);
+        status = FromOne(n, cache, computed, progress, host);
     }
     // A product that could not be made does not go into the cache: a broken number there
     // would make every later row wrong, and a partial product is not n!.
-    if (status != Status::Done) return {status, UnlNum(), made.eventsRan};
-    if (!made.Copied()) {
+    if (status != Status::Done) return {status, UnlNum(), computed.eventsRan};
+    if (!computed.Copied()) {
         // Memory has run out. The cache keeps n! itself, so that the next n still costs one
         // multiplication, and the caller gets nothing to make a row of.
-        cache.cachedValue = std::move(made.value);
+        cache.cachedValue = std::move(computed.value);
         cache.lastN = n;
-        return {Status::NoRoom, UnlNum(), made.eventsRan};
+        return {Status::NoRoom, UnlNum(), computed.eventsRan};
     }
-    cache.cachedValue = std::move(made.copy);
+    cache.cachedValue = std::move(computed.copy);
     cache.lastN = n;
-    return {Status::Done, std::move(made.value), made.eventsRan};
+    return {Status::Done, std::move(computed.value), computed.eventsRan};
 }
 
 }  // namespace zt
