@@ -102,8 +102,8 @@ Status SmallFactorial(std::int32_t n, ComputedFactorial& computed) {
 }
 
 // (n - 1)! times n: one multiplication and no progress.
-Status FromCache(std::int32_t n, FactorialCache& cache, ComputedFactorial& computed,
-                 EngineEnvironment& host) {
+Status MultiplyCachedByN(std::int32_t n, FactorialCache& cache, ComputedFactorial& computed,
+                         EngineEnvironment& host) {
     if (cache.cachedValue.IntegerLimbs().size() < kHandOverFromLimbs) {
         computed.value = TimesFactor(cache.cachedValue, n);
         computed.CopyForCache();
@@ -133,8 +133,8 @@ Status FromCache(std::int32_t n, FactorialCache& cache, ComputedFactorial& compu
 // 1 * 2 * ... * n off the window's thread, in blocks of 25 factors. For every full block done
 // the bar advances by 25 and events are processed, as one multiplication per factor would
 // advance it.
-Status FromOne(std::int32_t n, FactorialCache& cache, ComputedFactorial& computed,
-               ProgressSink& bar, EngineEnvironment& host) {
+Status MultiplyOneToN(std::int32_t n, FactorialCache& cache, ComputedFactorial& computed,
+                      ProgressSink& bar, EngineEnvironment& host) {
     computed.eventsRan = true;
     UnlNum replaced = TakeCached(cache);
     bar.Begin(n);
@@ -183,9 +183,9 @@ FactorialResult ComputeFactorial(std::int32_t n, ProgressSink& progress, EngineE
     } else if (n <= kProgressThreshold) {
         status = SmallFactorial(n, computed);
     } else if (cache.lastN == n - 1) {
-        status = FromCache(n, cache, computed, host);
+        status = MultiplyCachedByN(n, cache, computed, host);
     } else {
-        status = FromOne(n, cache, computed, progress, host);
+        status = MultiplyOneToN(n, cache, computed, progress, host);
     }
     // A product that could not be made does not go into the cache: a broken number there
     // would make every later row wrong, and a partial product is not n!.
