@@ -45,7 +45,7 @@ void MainWindowAdapter::Begin(std::int32_t maximum) {
 bool MainWindowAdapter::Advance(int by) {
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
     rt::ProcessEventsOften();  // a step for every 25 factors: millions of them for a large n
-    room_.Forget();
+    room_.AskAgainNext();
     return main_.IsOpen() && !rt::IsQuitting();
 }
 
@@ -87,7 +87,7 @@ bool MainWindowAdapter::AddRow(FactorialRow row) {
 
 bool MainWindowAdapter::Run(const Work& work, const Poll& poll) {
     const bool done = RunJobOrGiveUp(main_, work, poll);
-    room_.Forget();  // events ran while the work did
+    room_.AskAgainNext();  // events ran while the work did
     return done;
 }
 
@@ -117,7 +117,7 @@ void MainWindowAdapter::ClearRows() {
 
 void MainWindowAdapter::ProcessEvents() {
     rt::ProcessEvents();
-    room_.Forget();
+    room_.AskAgainNext();
 }
 
 }  // namespace zt

@@ -13,7 +13,7 @@ class RoomGauge {
     // Whether the process may take bytes more now; what is granted counts as taken.
     bool Grant(std::uint64_t bytes);
     // Events have run: the next request asks again.
-    void Forget() { known_ = false; }
+    void AskAgainNext() { known_ = false; }
 
   private:
     bool known_ = false;

@@ -34,7 +34,7 @@ TEST(RoomGauge, AsksAgainAfterEventsAndNearTheEndOnly) {
         {"nothing is granted of nothing", false, 0, 0, true, 5},
     };
     for (const auto& s : steps) {
-        if (s.forget) gauge.Forget();
+        if (s.forget) gauge.AskAgainNext();
         memory.room = s.room;
         EXPECT_EQ(gauge.Grant(s.bytes), s.granted) << s.step;
         EXPECT_EQ(memory.questions, s.questions) << s.step;
