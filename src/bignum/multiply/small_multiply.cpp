@@ -87,14 +87,14 @@ void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noex
     Limb tops[2 * 64];
     if (parts > std::size(tops)) parts = std::size(tops);
     ParallelFor(parts, [&](std::size_t part) {
-        const Span span = PartOf(la, parts, part, 1);
+        const IndexRange span = PartRange(la, parts, part, 1);
         tops[part] = span.begin < span.end
                          ? kernel(a + span.begin, span.end - span.begin, m, out + span.begin)
                          : 0;
     });
     Limb owed = tops[0];
     for (std::size_t part = 1; part < parts; ++part) {
-        const Span span = PartOf(la, parts, part, 1);
+        const IndexRange span = PartRange(la, parts, part, 1);
         for (std::size_t k = span.begin; k < span.end && owed != 0; ++k) {
             const Limb sum = out[k] + owed;
             owed = sum >= kLimbBase ? 1 : 0;

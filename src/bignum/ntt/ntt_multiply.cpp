@@ -221,7 +221,7 @@ class PieceMultiplier {
         DigitCarry carries[4 * 64];
         if (parts > std::size(carries)) parts = std::size(carries);
         const auto digits = [&](std::size_t part) {
-            const Span span = PartOf(count, parts, part, 8);
+            const IndexRange span = PartRange(count, parts, part, 8);
             if (span.begin == span.end) return;
             const std::size_t rounded = (span.end + 7) & ~std::size_t{7};
             const std::size_t end = rounded < size ? rounded : size;
@@ -239,7 +239,7 @@ class PieceMultiplier {
         }
         DigitCarry owed = carries[0];
         for (std::size_t part = 1; part < parts; ++part) {
-            const Span span = PartOf(count, parts, part, 8);
+            const IndexRange span = PartRange(count, parts, part, 8);
             if (span.begin == span.end) continue;
             const DigitCarry left =
                 JoinDigitCarry(acc.out, offset + span.begin, offset + span.end, owed);

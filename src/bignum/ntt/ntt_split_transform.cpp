@@ -39,7 +39,7 @@ template <typename Step>
 void PassInParts(std::size_t quarter, const Step& step) {
     const std::size_t parts = PartCount(quarter, kPassPartLength, 2);
     ParallelFor(parts, [&](std::size_t part) {
-        const Span span = PartOf(quarter, parts, part, 8);
+        const IndexRange span = PartRange(quarter, parts, part, 8);
         if (span.begin < span.end) step(span.begin, span.end);
     });
 }

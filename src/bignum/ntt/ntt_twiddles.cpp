@@ -82,7 +82,7 @@ void FillLevels(Tables& t, std::size_t from) {
         const std::size_t parts = (pairs + kPartLength - 1) / kPartLength;
         ParallelFor(kNttPrimeCount * parts, [&](std::size_t item) {
             const int prime = static_cast<int>(item / parts);
-            const Span span = PartOf(pairs, parts, item % parts, 1);
+            const IndexRange span = PartRange(pairs, parts, item % parts, 1);
             FillPart(t, prime, len, span.begin, span.end);
         });
     }

@@ -73,7 +73,7 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
         writeLimbs(0, below);
     } else {
         ParallelFor(parts, [&](std::size_t part) {
-            const Span span = PartOf(below, parts, part, 1);
+            const IndexRange span = PartRange(below, parts, part, 1);
             writeLimbs(span.begin, span.end);
         });
         if (StopRequested()) return 0;

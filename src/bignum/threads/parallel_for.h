@@ -29,15 +29,16 @@ void ParallelFor(std::size_t count, Body&& body) noexcept {
 
 // [begin, end) of part `part` when `length` items are cut into `parts` runs whose starts are
 // multiples of `align` (a power of two). Runs may be empty.
-struct Span {
+struct IndexRange {
     std::size_t begin;
     std::size_t end;
 };
-inline Span PartOf(std::size_t length, std::size_t parts, std::size_t part, std::size_t align) {
+inline IndexRange PartRange(std::size_t length, std::size_t parts, std::size_t part,
+                            std::size_t align) {
     const std::size_t units = (length + align - 1) / align;
     const std::size_t begin = units * part / parts * align;
     const std::size_t end = units * (part + 1) / parts * align;
-    return Span{begin < length ? begin : length, end < length ? end : length};
+    return IndexRange{begin < length ? begin : length, end < length ? end : length};
 }
 
 // Into how many parts of at least `partLength` items `length` items are cut to go side by
