@@ -17,15 +17,15 @@ unsigned ComputeThreads() noexcept;
 // For tests and benchmarks; 0 puts the default back.
 void SetComputeThreads(unsigned count) noexcept;
 
-// While a OneThreadProducts lives on a thread, the products started there run on that thread
+// While a KeepProductsOnThisThread lives on a thread, the products started there run on that thread
 // alone: for work that already runs many products side by side, where splitting each of
 // them as well would only crowd the shared cache.
-class OneThreadProducts {
+class KeepProductsOnThisThread {
   public:
-    OneThreadProducts() noexcept;
-    ~OneThreadProducts();
-    OneThreadProducts(const OneThreadProducts&) = delete;
-    OneThreadProducts& operator=(const OneThreadProducts&) = delete;
+    KeepProductsOnThisThread() noexcept;
+    ~KeepProductsOnThisThread();
+    KeepProductsOnThisThread(const KeepProductsOnThisThread&) = delete;
+    KeepProductsOnThisThread& operator=(const KeepProductsOnThisThread&) = delete;
 
   private:
     bool previous_;

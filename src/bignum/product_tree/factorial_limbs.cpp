@@ -91,7 +91,7 @@ class FactorialTree {
         }
         // Where enough ranges run side by side to keep every thread busy, their products stay
         // on one thread each.
-        std::optional<OneThreadProducts> oneThread;
+        std::optional<KeepProductsOnThisThread> oneThread;
         if (width >= 2 * std::uint64_t{ComputeThreads()}) oneThread.emplace();
         if (!MultiplyLimbs(halves[0].data(), halves[0].size(), halves[1].data(), halves[1].size(),
                            out.data())) {

@@ -31,11 +31,11 @@ void SetComputeThreads(unsigned count) noexcept {
     chosenThreads.store(count, std::memory_order_relaxed);
 }
 
-OneThreadProducts::OneThreadProducts() noexcept : previous_(oneThreadProducts) {
+KeepProductsOnThisThread::KeepProductsOnThisThread() noexcept : previous_(oneThreadProducts) {
     oneThreadProducts = true;
 }
 
-OneThreadProducts::~OneThreadProducts() {
+KeepProductsOnThisThread::~KeepProductsOnThisThread() {
     oneThreadProducts = previous_;
 }
 
