@@ -48,22 +48,22 @@ struct Job {
 };
 
 // The job whose items the calling thread is running, for the jobs those items start.
-struct Lineage {
+struct JobNesting {
     const void* root = nullptr;
     int depth = 0;
 };
-thread_local Lineage lineage;
+thread_local JobNesting nesting;
 
 void RunItems(Job& job) noexcept {
-    const Lineage saved = lineage;
-    lineage = Lineage{job.root, job.depth + 1};
+    const JobNesting saved = nesting;
+    nesting = JobNesting{job.root, job.depth + 1};
     StopScope scope(job.token);
     for (;;) {
         const std::size_t item = job.next.fetch_add(1, std::memory_order_relaxed);
         if (item >= job.count) break;
         if (!job.token.stop_requested()) job.run(job.context, item);
     }
-    lineage = saved;
+    nesting = saved;
 }
 
 class Pool {
@@ -221,7 +221,7 @@ void RunParallel(std::size_t count, void (*run)(void*, std::size_t), void* conte
             run(context, item);
         return;
     }
-    Job job{run, context, count, CurrentStopToken(), lineage.root, lineage.depth};
+    Job job{run, context, count, CurrentStopToken(), nesting.root, nesting.depth};
     if (job.root == nullptr) job.root = &job;
     Pool& pool = Pool::Instance();
     pool.Offer(job, threads);
