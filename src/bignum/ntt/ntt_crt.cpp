@@ -39,23 +39,23 @@ DigitCarry AddDigitSpan(Limb* out, std::size_t existing, std::size_t pos, const 
     // Due at the current position besides its own d0: the carry, d1 of the coefficient
     // below and d2 of the one below that. The sum stays below 3.1 * 10^9 with a limb
     // already there, so the carry out is at most 3.
-    std::uint64_t due = carry.due;
-    std::uint64_t dueNext = carry.dueNext;  // d2 of the coefficient just done, one position up
+    std::uint64_t owedHere = carry.owedHere;
+    std::uint64_t owedNext = carry.owedNext;  // d2 of the coefficient just done, one position up
     for (std::size_t k = 0; k < count; ++k, ++pos) {
-        std::uint64_t s = d0[k] + due;
+        std::uint64_t s = d0[k] + owedHere;
         if (pos < overlapEnd) s += out[pos];
         const std::uint64_t up =
             std::uint64_t{s >= kLimbBase} + (s >= 2ull * kLimbBase) + (s >= 3ull * kLimbBase);
         out[pos] = static_cast<Limb>(s - up * kLimbBase);
-        due = up + d1[k] + dueNext;
-        dueNext = d2[k];
+        owedHere = up + d1[k] + owedNext;
+        owedNext = d2[k];
     }
-    return DigitCarry{due, dueNext};
+    return DigitCarry{owedHere, owedNext};
 }
 
 DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry) {
-    // due < 1.1 * 10^9 and dueNext <= kMaxDigit2: the sum below fits 64 bits.
-    std::uint64_t rest = carry.due + carry.dueNext * kLimbBase;
+    // owedHere < 1.1 * 10^9 and owedNext <= kMaxDigit2: the sum below fits 64 bits.
+    std::uint64_t rest = carry.owedHere + carry.owedNext * kLimbBase;
     for (; rest != 0 && pos < end; ++pos) {
         const std::uint64_t s = rest + out[pos];
         out[pos] = static_cast<Limb>(s % kLimbBase);
@@ -67,7 +67,7 @@ DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarr
 void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry) {
     if (pos > acc.written) acc.written = pos;
     Limb* out = acc.out;
-    std::uint64_t rest = carry.due + carry.dueNext * kLimbBase;
+    std::uint64_t rest = carry.owedHere + carry.owedNext * kLimbBase;
     while (rest != 0) {
         assert(pos < acc.length);
         const std::uint64_t s = rest + (pos < acc.written ? out[pos] : 0);

@@ -69,11 +69,11 @@ struct LimbAccumulator {
     std::size_t written;
 };
 
-// What the carry chain owes the positions at and after a given one: `due` at that position,
-// `dueNext` one higher (a d2 digit).
+// What the carry chain owes the positions at and after a given one: `owedHere` at that position,
+// `owedNext` one higher (a d2 digit).
 struct DigitCarry {
-    std::uint64_t due = 0;
-    std::uint64_t dueNext = 0;
+    std::uint64_t owedHere = 0;
+    std::uint64_t owedNext = 0;
 };
 
 // Adds sum_k c_k 10^(9 (pos + k)) for k < count, where c_k = d0[k] + d1[k] 10^9 + d2[k] 10^18

@@ -881,8 +881,8 @@ DigitCarry AddDigitSpanAvx2(Limb* out, std::size_t existing, std::size_t offset,
     }
     DigitCarry carry;
     if (k != 0) {
-        carry.due = std::uint64_t{extra} + Lane(prevQ, 7) + Lane(prevD1, 7) + Lane(prevD2, 6);
-        carry.dueNext = Lane(prevD2, 7);
+        carry.owedHere = std::uint64_t{extra} + Lane(prevQ, 7) + Lane(prevD1, 7) + Lane(prevD2, 6);
+        carry.owedNext = Lane(prevD2, 7);
     }
     return AddDigitSpan(out, existing, offset + k, d0 + k, d1 + k, d2 + k, count - k, carry);
 }

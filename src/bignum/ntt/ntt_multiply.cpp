@@ -243,7 +243,8 @@ class PieceMultiplier {
             if (span.begin == span.end) continue;
             const DigitCarry left =
                 JoinDigitCarry(acc.out, offset + span.begin, offset + span.end, owed);
-            owed = DigitCarry{carries[part].due + left.due, carries[part].dueNext + left.dueNext};
+            owed = DigitCarry{carries[part].owedHere + left.owedHere,
+                              carries[part].owedNext + left.owedNext};
         }
         SettleDigitCarry(acc, offset + count, owed);
         return true;
