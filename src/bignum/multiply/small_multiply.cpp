@@ -75,23 +75,24 @@ constexpr std::size_t kPartLimbs = std::size_t{1} << 17;
 }  // namespace
 }  // namespace detail
 
-void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+bool MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
     static const detail::Kernel kernel = detail::BestKernel();
     std::size_t parts = la >= detail::kSideBySideFrom ? PartCount(la, detail::kPartLimbs, 2) : 1;
     if (parts == 1) {
         out[la] = kernel(a, la, m, out);
-        return;
+        return true;
     }
     // Each part from no carry, its top limb kept aside; then each top is added at the start
     // of the part above it (it carries on only through limbs of 999999999).
     Limb tops[2 * 64];
     if (parts > std::size(tops)) parts = std::size(tops);
-    ParallelFor(parts, [&](std::size_t part) {
+    const bool ran = ParallelFor(parts, [&](std::size_t part) {
         const IndexRange span = PartRange(la, parts, part, 1);
         tops[part] = span.begin < span.end
                          ? kernel(a + span.begin, span.end - span.begin, m, out + span.begin)
                          : 0;
     });
+    if (!ran) return false;  // the tops of skipped parts were never set
     Limb owed = tops[0];
     for (std::size_t part = 1; part < parts; ++part) {
         const IndexRange span = PartRange(la, parts, part, 1);
@@ -103,6 +104,7 @@ void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noex
         owed += tops[part];
     }
     out[la] = owed;
+    return true;
 }
 
 }  // namespace bignum

@@ -9,8 +9,9 @@ namespace bignum {
 
 // out receives la + 1 limbs (the top one may be 0); m < kLimbBase. out may be a itself
 // but must not overlap it otherwise. Uses AVX-512 or AVX2 when the processor has them, and
-// the compute threads for long numbers.
-void MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept;
+// the compute threads for long numbers. False when a stop (StopScope, compute_threads.h)
+// cut a long product short: out is then unspecified.
+[[nodiscard]] bool MultiplyLimbsBySmall(const Limb* a, std::size_t la, Limb m, Limb* out) noexcept;
 
 namespace detail {
 

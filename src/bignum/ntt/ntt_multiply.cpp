@@ -135,19 +135,23 @@ class PieceMultiplier {
                 }
             }
             const std::size_t count = la + lb - 1;
-            ForEachPrime([&](int i) {
-                CyclicProduct(residues[i], work[i], n, a, la, b, lb, square, i, tw[i]);
+            const bool done = ForEachPrime([&](int i) {
+                if (!CyclicProduct(residues[i], work[i], n, a, la, b, lb, square, i, tw[i]))
+                    return false;
                 if (plan.kind == Plan::kWrapped) {
                     // The top h coefficients of the product are the top h of the product of
                     // the operands' top h limbs (2h - 1 coefficients, exact at m points).
                     const std::size_t h = count - n;
                     std::uint32_t* top = residues[i] + n;
-                    CyclicProduct(top, work[i], m, a + la - h, h, b + lb - h, h, square, i, tw[i]);
+                    if (!CyclicProduct(top, work[i], m, a + la - h, h, b + lb - h, h, square, i,
+                                       tw[i]))
+                        return false;
                     std::memmove(top, top + h - 1, h * sizeof(std::uint32_t));
                     SubtractResidues(residues[i], top, h, kNttPrimes[i].p);
                 }
+                return true;
             });
-            return AddProduct(residues, n + m, count, acc, offset);
+            return done && AddProduct(residues, n + m, count, acc, offset);
         }
 
         std::uint32_t* shortSide[kNttPrimeCount];
@@ -155,9 +159,10 @@ class PieceMultiplier {
             shortSide[i] = arena_.Allocate<std::uint32_t>(n);
             if (shortSide[i] == nullptr) return false;
         }
-        ForEachPrime([&](int i) {
-            ForwardFromLimbsSplit(k_, shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
+        const bool shortSideDone = ForEachPrime([&](int i) {
+            return ForwardFromLimbsSplit(k_, shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
         });
+        if (!shortSideDone) return false;
         // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
         // residues (each sum is still a partial sum of one coefficient of the whole product,
         // so within the bound) and turned into limbs once, with the next piece.
@@ -170,41 +175,49 @@ class PieceMultiplier {
         for (std::size_t start = 0; start < la; start += plan.pieceLength) {
             const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
             const bool last = start + len == la;
-            ForEachPrime([&](int i) {
-                MultiplyFromLimbsSplit(k_, residues[i], residues[i], shortSide[i], n, a + start,
-                                       len, kNttPrimes[i], tw[i]);
+            const bool done = ForEachPrime([&](int i) {
+                if (!MultiplyFromLimbsSplit(k_, residues[i], residues[i], shortSide[i], n,
+                                            a + start, len, kNttPrimes[i], tw[i]))
+                    return false;
                 if (start != 0) AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
                 if (!last) std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
+                return true;
             });
-            if (!AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start))
+            if (!done || !AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start))
                 return false;
         }
         return true;
     }
 
   private:
-    // body(prime) for the three primes, side by side for long transforms.
+    // body(prime) for the three primes, side by side for long transforms. Each body says
+    // whether it ran to the end; false when one did not, or a stop skipped one.
     template <typename Body>
-    void ForEachPrime(const Body& body) {
+    [[nodiscard]] bool ForEachPrime(const Body& body) {
+        bool done[kNttPrimeCount] = {};
         if (parallel_) {
-            ParallelFor(kNttPrimeCount, [&](std::size_t i) { body(static_cast<int>(i)); });
+            const auto prime = [&](std::size_t i) { done[i] = body(static_cast<int>(i)); };
+            if (!ParallelFor(kNttPrimeCount, prime)) return false;
         } else {
-            for (int i = 0; i < kNttPrimeCount && !StopRequested(); ++i)
-                body(i);
+            for (int i = 0; i < kNttPrimeCount; ++i) {
+                if (StopRequested()) return false;
+                done[i] = body(i);
+            }
         }
+        for (const bool d : done)
+            if (!d) return false;
+        return true;
     }
 
     // out[0, n) = the cyclic product of a and b (both at most n limbs) mod prime `i`.
-    void CyclicProduct(std::uint32_t* out, std::uint32_t* work, std::size_t n, const Limb* a,
-                       std::size_t la, const Limb* b, std::size_t lb, bool square, int i,
-                       const NttTwiddles& tw) {
+    // False when a stop cut it short.
+    [[nodiscard]] bool CyclicProduct(std::uint32_t* out, std::uint32_t* work, std::size_t n,
+                                     const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                                     bool square, int i, const NttTwiddles& tw) {
         const NttPrime& q = kNttPrimes[i];
-        if (square) {
-            MultiplyFromLimbsSplit(k_, out, out, nullptr, n, a, la, q, tw);
-        } else {
-            ForwardFromLimbsSplit(k_, out, n, a, la, q, tw);
-            MultiplyFromLimbsSplit(k_, out, work, out, n, b, lb, q, tw);
-        }
+        if (square) return MultiplyFromLimbsSplit(k_, out, out, nullptr, n, a, la, q, tw);
+        return ForwardFromLimbsSplit(k_, out, n, a, la, q, tw) &&
+               MultiplyFromLimbsSplit(k_, out, work, out, n, b, lb, q, tw);
     }
 
     // The product whose `count` coefficients have residues[][0, count) (arrays of `size`
@@ -234,8 +247,7 @@ class PieceMultiplier {
         if (parts == 1) {
             digits(0);
         } else {
-            ParallelFor(parts, digits);
-            if (StopRequested()) return false;
+            if (!ParallelFor(parts, digits)) return false;
         }
         DigitCarry owed = carries[0];
         for (std::size_t part = 1; part < parts; ++part) {

@@ -11,12 +11,14 @@
 namespace bignum {
 
 // NttKernels::forwardFromLimbs and multiplyFromLimbs, same contracts, on several threads when
-// the set has split entries and n is long enough to repay them. Under a stop they return
-// early with the points unspecified.
-void ForwardFromLimbsSplit(const NttKernels& k, std::uint32_t* a, std::size_t n, const Limb* x,
-                           std::size_t count, const NttPrime& q, const NttTwiddles& tw);
-void MultiplyFromLimbsSplit(const NttKernels& k, std::uint32_t* out, std::uint32_t* work,
-                            const std::uint32_t* other, std::size_t n, const Limb* x,
-                            std::size_t count, const NttPrime& q, const NttTwiddles& tw);
+// the set has split entries and n is long enough to repay them. False when a stop cut them
+// short: the points are then unspecified.
+[[nodiscard]] bool ForwardFromLimbsSplit(const NttKernels& k, std::uint32_t* a, std::size_t n,
+                                         const Limb* x, std::size_t count, const NttPrime& q,
+                                         const NttTwiddles& tw);
+[[nodiscard]] bool MultiplyFromLimbsSplit(const NttKernels& k, std::uint32_t* out,
+                                          std::uint32_t* work, const std::uint32_t* other,
+                                          std::size_t n, const Limb* x, std::size_t count,
+                                          const NttPrime& q, const NttTwiddles& tw);
 
 }  // namespace bignum

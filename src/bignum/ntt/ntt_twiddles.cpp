@@ -74,18 +74,21 @@ void FillPart(Tables& t, int prime, std::size_t len, std::size_t i0, std::size_t
     }
 }
 
-// Levels from `from` (a power of two, or 1 for empty tables) up to length / 2.
-void FillLevels(Tables& t, std::size_t from) {
+// Levels from `from` (a power of two, or 1 for empty tables) up to length / 2. False when a
+// stop skipped some of them.
+[[nodiscard]] bool FillLevels(Tables& t, std::size_t from) {
     constexpr std::size_t kPartLength = std::size_t{1} << 15;
     for (std::size_t len = from; len < t.length; len *= 2) {
         const std::size_t pairs = len == 1 ? 1 : len / 2;
         const std::size_t parts = (pairs + kPartLength - 1) / kPartLength;
-        ParallelFor(kNttPrimeCount * parts, [&](std::size_t item) {
+        const bool filled = ParallelFor(kNttPrimeCount * parts, [&](std::size_t item) {
             const int prime = static_cast<int>(item / parts);
             const IndexRange span = PartRange(pairs, parts, item % parts, 1);
             FillPart(t, prime, len, span.begin, span.end);
         });
+        if (!filled) return false;
     }
+    return true;
 }
 
 // New tables of length n holding the levels of `old` (which may be null) and the rest.
@@ -108,9 +111,8 @@ std::shared_ptr<Tables> Grow(const Tables* old, std::size_t n) {
         for (std::size_t i = n; i < entries; ++i)
             t->w[k][i] = t->shoup[k][i] = 0;
     }
-    FillLevels(*t, kept == 0 ? 1 : kept);
     // A stop skips parts of the levels: tables with holes must never be shared.
-    if (StopRequested()) return nullptr;
+    if (!FillLevels(*t, kept == 0 ? 1 : kept)) return nullptr;
     return t;
 }
 

@@ -60,10 +60,7 @@ class FlatLimbs {
 bool MultiplyMagnitudes(const FlatLimbs& longer, const FlatLimbs& shorter, Limb* out) noexcept {
     const auto la = static_cast<std::size_t>(longer.length());
     const auto lb = static_cast<std::size_t>(shorter.length());
-    if (lb == 1) {
-        MultiplyLimbsBySmall(longer.values(), la, shorter.values()[0], out);
-        return true;
-    }
+    if (lb == 1) return MultiplyLimbsBySmall(longer.values(), la, shorter.values()[0], out);
     return MultiplyLimbs(longer.values(), la, shorter.values(), lb, out);
 }
 

@@ -74,7 +74,8 @@ class FactorialTree {
                                : Product(mid, hi, depth + 1, halves[1], halfWidth);
         };
         if (sideBySide) {
-            ParallelFor(2, half);
+            // A skipped half leaves its status at kDone and its limbs empty.
+            if (!ParallelFor(2, half)) return WorkStatus::kStopped;
         } else {
             half(0);
             if (status[0] == WorkStatus::kDone) half(1);

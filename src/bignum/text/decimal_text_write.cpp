@@ -72,11 +72,11 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     if (parts == 1) {
         writeLimbs(0, below);
     } else {
-        ParallelFor(parts, [&](std::size_t part) {
+        const bool ran = ParallelFor(parts, [&](std::size_t part) {
             const IndexRange span = PartRange(below, parts, part, 1);
             writeLimbs(span.begin, span.end);
         });
-        if (StopRequested()) return 0;
+        if (!ran) return 0;
     }
     next += 9 * below;
 

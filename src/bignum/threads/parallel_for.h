@@ -14,15 +14,17 @@ namespace bignum {
 
 // Calls run(context, i) for each i in [0, count) on up to ComputeThreads() threads, and
 // returns when every item that began has ended. Once the caller's stop token (StopScope) is
-// asked to stop, items not yet begun are skipped. Items run under the caller's stop token and
-// must not throw.
-void RunParallel(std::size_t count, void (*run)(void* context, std::size_t item),
-                 void* context) noexcept;
+// asked to stop, items not yet begun are skipped: the result is then false, and whatever the
+// skipped items would have written is unset, so a caller must not read it. True when every
+// item ran (an item may still have stopped inside; it says so through its own outputs).
+// Items run under the caller's stop token and must not throw.
+[[nodiscard]] bool RunParallel(std::size_t count, void (*run)(void* context, std::size_t item),
+                               void* context) noexcept;
 
 template <typename Body>
-void ParallelFor(std::size_t count, Body&& body) noexcept {
+[[nodiscard]] bool ParallelFor(std::size_t count, Body&& body) noexcept {
     using Callable = std::remove_reference_t<Body>;
-    RunParallel(
+    return RunParallel(
         count, [](void* context, std::size_t item) { (*static_cast<Callable*>(context))(item); },
         const_cast<void*>(static_cast<const void*>(std::addressof(body))));
 }

@@ -45,6 +45,9 @@ struct Job {
     // while spinning.
     std::atomic<int> attached{0};
     bool open = true;  // still offered to other threads; under the pool's mutex
+    // Some item was not run for a stop. Relaxed: read by the owner after Close, which has
+    // waited for every helper under the pool's mutex.
+    std::atomic<bool> skipped{false};
 };
 
 // The job whose items the calling thread is running, for the jobs those items start.
@@ -61,7 +64,10 @@ void RunItems(Job& job) noexcept {
     for (;;) {
         const std::size_t item = job.next.fetch_add(1, std::memory_order_relaxed);
         if (item >= job.count) break;
-        if (!job.token.stop_requested()) job.run(job.context, item);
+        if (job.token.stop_requested())
+            job.skipped.store(true, std::memory_order_relaxed);
+        else
+            job.run(job.context, item);
     }
     nesting = saved;
 }
@@ -214,12 +220,14 @@ class Pool {
 
 }  // namespace
 
-void RunParallel(std::size_t count, void (*run)(void*, std::size_t), void* context) noexcept {
+bool RunParallel(std::size_t count, void (*run)(void*, std::size_t), void* context) noexcept {
     const unsigned threads = ComputeThreads();
     if (count <= 1 || threads <= 1) {
-        for (std::size_t item = 0; item < count && !StopRequested(); ++item)
+        for (std::size_t item = 0; item < count; ++item) {
+            if (StopRequested()) return false;
             run(context, item);
-        return;
+        }
+        return true;
     }
     Job job{run, context, count, CurrentStopToken(), nesting.root, nesting.depth};
     if (job.root == nullptr) job.root = &job;
@@ -227,6 +235,7 @@ void RunParallel(std::size_t count, void (*run)(void*, std::size_t), void* conte
     pool.Offer(job, threads);
     RunItems(job);
     pool.Close(job);
+    return !job.skipped.load(std::memory_order_relaxed);
 }
 
 }  // namespace bignum

@@ -35,7 +35,11 @@ struct NamedKernel {
 std::vector<NamedKernel> Kernels() {
     std::vector<NamedKernel> kernels = {
         {"portable", bignum::detail::MultiplyLimbsBySmallPortable},
-        {"dispatched", bignum::MultiplyLimbsBySmall},
+        {"dispatched",
+         [](const Limb* a, std::size_t la, Limb m, Limb* out) noexcept {
+             // Outside every stop scope nothing can cut it short.
+             EXPECT_TRUE(bignum::MultiplyLimbsBySmall(a, la, m, out));
+         }},
     };
     if (bignum::detail::Avx2KernelAvailable()) {
         kernels.push_back({"avx2", bignum::detail::MultiplyLimbsBySmallAvx2});

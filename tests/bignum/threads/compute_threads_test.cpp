@@ -27,11 +27,16 @@ TEST(ParallelFor, RunsEveryNestedItemExactlyOnce) {
     for (unsigned threads : limbtest::kThreadCounts) {
         limbtest::ThreadCount count(threads);
         std::vector<std::atomic<int>> runs(7 * 5 * 3);
-        bignum::ParallelFor(7, [&](std::size_t i) {
-            bignum::ParallelFor(5, [&](std::size_t j) {
-                bignum::ParallelFor(3, [&](std::size_t k) { ++runs[(i * 5 + j) * 3 + k]; });
+        std::atomic<int> incomplete{0};
+        const bool all = bignum::ParallelFor(7, [&](std::size_t i) {
+            const bool inner = bignum::ParallelFor(5, [&](std::size_t j) {
+                if (!bignum::ParallelFor(3, [&](std::size_t k) { ++runs[(i * 5 + j) * 3 + k]; }))
+                    ++incomplete;
             });
+            if (!inner) ++incomplete;
         });
+        EXPECT_TRUE(all);
+        EXPECT_EQ(incomplete.load(), 0);
         for (std::size_t i = 0; i < runs.size(); ++i)
             ASSERT_EQ(runs[i].load(), 1) << "item " << i << " with " << threads << " threads";
     }
@@ -44,9 +49,10 @@ TEST(ParallelFor, TwoCallersAtOnceBothFinish) {
     std::atomic<int> done[2] = {0, 0};
     const auto caller = [&](int which) {
         for (int round = 0; round < 50; ++round) {
-            bignum::ParallelFor(4, [&](std::size_t) {
-                bignum::ParallelFor(4, [&](std::size_t) { ++done[which]; });
+            const bool ran = bignum::ParallelFor(4, [&](std::size_t) {
+                if (!bignum::ParallelFor(4, [&](std::size_t) { ++done[which]; })) --done[which];
             });
+            if (!ran) --done[which];
         }
     };
     std::thread first(caller, 0);
@@ -64,13 +70,14 @@ TEST(StopScope, ItemsNotBegunAreSkippedOnceAStopIsRequested) {
         bignum::StopScope scope(source.get_token());
         std::atomic<int> ran{0};
         bool stopSeenInside = true;
-        bignum::ParallelFor(1000, [&](std::size_t item) {
+        const bool all = bignum::ParallelFor(1000, [&](std::size_t item) {
             if (item == 0) {
                 source.request_stop();
                 stopSeenInside = bignum::StopRequested();  // the token reaches every thread
             }
             ++ran;
         });
+        EXPECT_FALSE(all) << "items were skipped, and the caller is told";
         EXPECT_TRUE(stopSeenInside);
         // Item 0 and what other threads had begun before the stop, never all of them.
         EXPECT_LT(ran.load(), 1000) << threads << " threads";
