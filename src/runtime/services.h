@@ -103,14 +103,33 @@ ShellService& Shell();
 MessageService& Messages();
 MemoryService& Memory();
 
-// Each gives the service installed before (nullptr: the real one); nullptr restores the real.
-SaveDialogService* SetService(SaveDialogService* service);
-ClockService* SetService(ClockService* service);
-ClipboardService* SetService(ClipboardService* service);
-FileService* SetService(FileService* service);
-ShellService* SetService(ShellService* service);
-MessageService* SetService(MessageService* service);
-MemoryService* SetService(MemoryService* service);
+// Installs service, one of the interfaces above (nullptr: the real one again), and gives the
+// one installed before (nullptr: the real one).
+template <class Service>
+Service* InstallService(Service* service);
+
+// The same for a double of any of them, converted to its interface.
+inline SaveDialogService* SetService(SaveDialogService* s) {
+    return InstallService(s);
+}
+inline ClockService* SetService(ClockService* s) {
+    return InstallService(s);
+}
+inline ClipboardService* SetService(ClipboardService* s) {
+    return InstallService(s);
+}
+inline FileService* SetService(FileService* s) {
+    return InstallService(s);
+}
+inline ShellService* SetService(ShellService* s) {
+    return InstallService(s);
+}
+inline MessageService* SetService(MessageService* s) {
+    return InstallService(s);
+}
+inline MemoryService* SetService(MemoryService* s) {
+    return InstallService(s);
+}
 
 // Installs a double for the lifetime of the scope, then puts back what was there before.
 template <class Service>
