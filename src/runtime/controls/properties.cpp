@@ -5,16 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTextEdit>
 
+#include "runtime/controls/control_lookup.h"
 #include "runtime/controls/controls.h"
 #include "runtime/controls/hyperlink.h"
 #include "runtime/controls/list_view.h"
 #include "runtime/controls/progress_bar.h"
 #include "runtime/convert.h"
 #include "runtime/program.h"
-#include "runtime/services.h"
 #include "runtime/text_edit/long_text_edit.h"
 #include "runtime/windows/qt_text.h"
 #include "runtime/windows/trace.h"
@@ -22,25 +21,6 @@
 
 namespace rt {
 namespace {
-
-constexpr std::string_view kMissing = "指定窗口或窗口组件不存在或尚未载入";
-
-Window* WindowOrDie(WindowRef window) {
-    Window* w = window.get();
-    if (!w) FatalError(kMissing);
-    return w;
-}
-
-const Control& ControlOrDie(WindowRef window, std::string_view name) {
-    const Control* control = WindowOrDie(window)->control(name);
-    if (!control) FatalError(kMissing);
-    return *control;
-}
-
-template <class T>
-T* As(const Control& control) {
-    return qobject_cast<T*>(control.object);
-}
 
 void TraceWrite(WindowRef window, std::string_view control, Prop prop, std::string_view value) {
     if (!TraceEnabled()) return;
@@ -248,78 +228,6 @@ void SetText(WindowRef window, std::string_view name, Prop prop, std::string_vie
     } else if (auto* dialog = qobject_cast<SaveDialogControl*>(o)) {
         dialog->path = std::string(text);
     }
-}
-
-namespace {
-
-ListViewControl& ListOrDie(WindowRef window, std::string_view name) {
-    auto* list = As<ListViewControl>(ControlOrDie(window, name));
-    if (!list) FatalError(kMissing);
-    return *list;
-}
-
-}  // namespace
-
-std::uint64_t ListBytesToAddRow(WindowRef window, std::string_view list,
-                                std::span<const std::size_t> cellBytes) {
-    return ListOrDie(window, list).listModel()->bytesToAddRow(cellBytes);
-}
-
-int ListInsertRow(WindowRef window, std::string_view list, int position,
-                  std::string_view firstCell) {
-    if (TraceEnabled()) {
-        std::string line = WindowOrDie(window)->definition().name;
-        line += '.';
-        line += list;
-        line += ".insert=";
-        line += firstCell;
-        Trace(line);
-    }
-    return ListOrDie(window, list).listModel()->insertRow(position, firstCell);
-}
-
-bool ListSetCell(WindowRef window, std::string_view list, int row, int column, std::string text) {
-    return ListOrDie(window, list).listModel()->setCell(row, column, std::move(text));
-}
-
-std::string ListGetCell(WindowRef window, std::string_view list, int row, int column) {
-    return std::string(ListCellView(window, list, row, column));
-}
-
-std::string_view ListCellView(WindowRef window, std::string_view list, int row, int column) {
-    return ListOrDie(window, list).listModel()->cell(row, column);
-}
-
-int ListRowCount(WindowRef window, std::string_view list) {
-    return ListOrDie(window, list).listModel()->rows();
-}
-
-void ListDeleteAllRows(WindowRef window, std::string_view list) {
-    ListOrDie(window, list).listModel()->clear();
-}
-
-bool ShowSaveDialog(WindowRef window, std::string_view name) {
-    auto* dialog = As<SaveDialogControl>(ControlOrDie(window, name));
-    if (!dialog || !dialog->definition().dialog) FatalError(kMissing);
-    const DialogLayout& settings = *dialog->definition().dialog;
-    SaveDialogRequest request{settings.filter ? settings.filter : "",
-                              settings.defaultSuffix ? settings.defaultSuffix : "", dialog->path,
-                              settings.options};
-    std::optional<std::string> chosen = SaveDialog().AskSavePath(request, window.get());
-    if (!chosen) return false;
-    dialog->path = std::move(*chosen);
-    return true;
-}
-
-bool AttachTooltip(WindowRef window, std::string_view control, std::string_view text) {
-    QWidget* widget = WidgetOf(window, control);
-    if (!widget) return false;
-    // Qt reads a text that looks like markup as rich text; a plain tooltip shows it as typed.
-    const QString tip = ToQString(text);
-    widget->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
-    // Shown also while the window is not the active one.
-    widget->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
-    return true;
 }
 
 }  // namespace rt
