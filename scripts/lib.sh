@@ -9,9 +9,11 @@ ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
 # What the program needs to run: Qt's own texts (dialogs, standard buttons, edit menus) in
 # Chinese.
 ZT_RUN_PACKAGES=(qt6-translations-l10n)
-# What scripts/test needs beyond building: the desktop-file validators and the tools that
-# make and inspect the .deb (dpkg-shlibdeps is in dpkg-dev; CPack finds executables with file).
-ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file)
+# What scripts/test needs beyond building: the desktop-file validators, the tools that make
+# and inspect the .deb (dpkg-shlibdeps is in dpkg-dev; CPack finds executables with file),
+# and the one clang-format the tree is formatted by (other versions lay out the same
+# .clang-format differently).
+ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file clang-format-14)
 
 # Installs the Debian packages that are missing. As root it uses apt-get; otherwise it
 # prints the exact command to run and stops, so nothing is installed behind the user's back.
