@@ -1,10 +1,14 @@
 #pragma once
 // How many threads long arithmetic may use, and how it is asked to stop.
 //
-// Results never depend on the thread count: every split of a product is fixed by the
-// operands' lengths alone, and the threads only decide who computes which part. The threads
-// themselves are a pool shared by every caller (thread_pool.cpp), used through ParallelFor
-// (parallel_for.h); two callers on two threads may use it at the same time.
+// Results never depend on the thread count, though splits do: PartCount caps the parts of a
+// pass or a carry chain by it, and the factorial's tree keeps a product on one thread
+// (KeepProductsOnThisThread) once enough ranges run side by side. Every join is exact, so any
+// split gives the same limbs: integer and modular arithmetic round nothing, and the carry
+// each part of a chain owes the next is added in afterwards. The threads themselves are a pool
+// shared by every caller (threads/thread_pool.cpp), used through ParallelFor
+// (threads/parallel_for.h; threads/README.md lists the places that split work); two callers
+// on two threads may use it at the same time.
 
 #include <cstddef>
 #include <stop_token>

@@ -18,13 +18,11 @@ class EngineEnvironment {
     using Work = std::function<void(std::stop_token)>;
     using Poll = std::function<bool()>;
 
-    // Runs work away from the window's thread, which meanwhile keeps the windows alive and
-    // calls poll (if given) at least every 16 ms and once after the work has ended. False when
-    // the window closed meanwhile or poll returned false: the work has then been asked to stop
-    // through its token and has ended, what it made is to be dropped, and the window is never
-    // touched again. True otherwise, also when the work could not even be started for want of
-    // memory: it has then made nothing. The work reaches nothing the window's thread may change
-    // meanwhile.
+    // Runs work away from the window's thread as a job of the runtime, whose contract
+    // (runtime/job.h, RunJob) says what the wait does meanwhile, how often poll (if given) is
+    // called and what the work may reach. False when the job was abandoned: what it made is
+    // to be dropped and the window is never touched again. True otherwise, also when the work
+    // could not even be started for want of memory or of a thread: it has then made nothing.
     virtual bool Run(const Work& work, const Poll& poll) = 0;
 
     // Whether the process may take bytes more now, with what the windows and a save of the

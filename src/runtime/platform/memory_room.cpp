@@ -8,12 +8,12 @@
 namespace rt {
 
 std::uint64_t MemoryReserveBytes(unsigned cores, std::uint64_t stackBytes) {
-    // Measured with the program under prlimit in Xvfb, a finished table in the list and the
-    // rest of the room taken by ballast: the save dialog and the export of the list needed
-    // 12-25 MB of address space and 25-35 MB under a data limit, most of it the stacks of the
-    // threads they start (the file dialog's gatherer, Qt's pool). Qt's raster engine hands
-    // big fills to up to one pool thread a core, and a pool thread idle for 30 s is gone:
-    // its stack is needed anew. A fill that cannot get its threads hangs the GUI thread.
+    // Kept back so that the save dialog and the export of the list still work once a table
+    // has taken the rest (what they were measured to need is in the README, under
+    // Performance). Most of it is the stacks of the threads they start (the file dialog's
+    // gatherer, Qt's pool): Qt's raster engine hands big fills to up to one pool thread a
+    // core, and a pool thread idle for 30 s is gone, so its stack is needed anew. A fill that
+    // cannot get its threads hangs the GUI thread.
     constexpr std::uint64_t kDialogAndSave = 32ull << 20;
     constexpr std::uint64_t kAtLeast = 64ull << 20;
     return std::max(kAtLeast, kDialogAndSave + std::max(cores, 1u) * stackBytes);
