@@ -7,7 +7,8 @@ checker=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The tiny tree, a file a line: PATH, then what it includes, separated by spaces.
+# The tiny tree, a file a line: PATH, then what it includes, separated by spaces. The last
+# two are tests the checker's table places higher than their folders.
 tree_files='
 src/bignum/unl_num.h <cstdint>
 src/bignum/ntt/ntt.h "bignum/unl_num.h"
@@ -28,10 +29,11 @@ tests/bignum/ntt/ntt_test.cpp "bignum/ntt/ntt.h" "bignum/helper.h" "support/orac
 tests/factorial/engine_test.cpp "factorial/engine.h" "bignum/unl_num.h" "bignum/helper.h" "support/oracle.h"
 tests/ui/person.h "ui/main_window.h"
 tests/ui/window_test.cpp "support/gui.h" "person.h" "runtime/controls/button.h"
-tests/ui/egg_probe.cpp "app/start.h"
 bench/bench_memory.h <sys/resource.h>
 bench/bench_number.cpp "bignum/ntt/ntt.h" "bench_memory.h"
 bench/bench_window.cpp "ui/main_window.h" "runtime/controls/button.h" <QApplication>
+tests/ui/easter_egg_lifetime_probe.cpp "app/start.h"
+tests/export/save_test.cpp "ui/main_window.h" "runtime/window.h"
 '
 
 write_tree() { # DIR
@@ -66,6 +68,7 @@ more_qt_in_resources          src/app/resources.cpp           qt        <QWidget
 test_of_factorial_includes_ui tests/factorial/engine_test.cpp tests     "ui/main_window.h"
 ui_through_support            tests/support/oracle.h          tests     "ui/main_window.h"
 test_includes_higher_tests    tests/factorial/engine_test.cpp tests     "ui/person.h"
+only_the_named_probe_is_app   tests/ui/other_probe.cpp        tests     "app/start.h"
 test_of_factorial_sees_ntt    tests/factorial/engine_test.cpp internals "bignum/ntt/ntt.h"
 qt_in_test_of_bignum          tests/bignum/ntt/ntt_test.cpp   qt        <QTest>
 qt_through_test_helper        tests/bignum/helper.h           qt        <QString>
