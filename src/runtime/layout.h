@@ -24,11 +24,13 @@ enum class ControlKind {
     CommonDialog,  // never shown as a control: the save-file dialog
 };
 
-// #RRGGBB, kDefaultColour for the control's usual colour, or kFaceColour for the system's
+// #RRGGBB, kDefaultColour for the control's usual colour, or kFaceColour for the window's
 // 3-D face colour (the colour of a plain window).
 using Colour = std::int32_t;
 inline constexpr Colour kDefaultColour = -1;
 inline constexpr Colour kFaceColour = -2;
+// The 3-D face colour of the light desktop themes that fixed text colours are chosen against.
+inline constexpr Colour kLightFaceColour = 0xF0F0F0;
 
 // face nullptr means the system's default GUI font; pixelHeight is the em height.
 struct Font {
@@ -110,6 +112,11 @@ struct WindowLayout {
     const char* background = nullptr;         // picture stretched over the client area
     Handler onCreated = nullptr;
     bool moveByBackground = false;  // a left press on the bare background moves the window
+    // The window's face: kDefaultColour for the system's, which follows the desktop theme. A
+    // window whose texts have fixed colours fixes its face too (with kLightFaceColour), so
+    // that they stay readable under a dark theme; its standard controls then keep their
+    // light colours as well.
+    Colour face = kDefaultColour;
 };
 
 }  // namespace rt

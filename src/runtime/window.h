@@ -33,10 +33,12 @@ class WindowRef {
 enum class LoadMode { Modeless, Modal };
 
 // Loads a window, at most one per layout. A window of that layout that is already open is
-// restored if minimised, else activated, and returned. Owned windows close with their
-// owner. A modal load disables every other open window without owner, returns when the
-// modal window has closed, and re-enables exactly the windows it disabled; its result is
-// then a closed reference.
+// restored if minimised, raised and activated, and returned. Owned windows stay above their
+// owner and close with it. A modal load disables every other open window without owner,
+// returns when the modal window has closed, and re-enables exactly the windows it disabled;
+// its result is then a closed reference. The modal window is not owned: it stays above
+// `owner` (or else the first window it disables), comes back at once when minimised, and
+// is brought forward when a window it disables is activated or clicked.
 WindowRef Load(const WindowLayout& def, LoadMode mode = LoadMode::Modeless, WindowRef owner = {});
 
 // The open window of a layout, by the layout's name; a closed reference when none is open.

@@ -109,6 +109,7 @@ constexpr rt::WindowLayout kLayout = {
     .outerHeight = 328,
     .controls = kControls,
     .onCreated = AboutCreated,
+    .face = rt::kLightFaceColour,
 };
 
 }  // namespace

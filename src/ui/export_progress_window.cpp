@@ -49,6 +49,7 @@ constexpr rt::WindowLayout kLayout = {
     .outerWidth = 460,
     .outerHeight = 94,
     .controls = kControls,
+    .face = rt::kLightFaceColour,
 };
 
 }  // namespace

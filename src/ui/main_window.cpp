@@ -170,6 +170,7 @@ constexpr rt::WindowLayout kLayout = {
     .background = ":/zt/main-background.png",
     .onCreated = MainWindowCreated,
     .moveByBackground = true,
+    .face = rt::kLightFaceColour,
 };
 
 }  // namespace

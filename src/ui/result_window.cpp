@@ -61,6 +61,7 @@ constexpr rt::WindowLayout kLayout = {
     .outerWidth = 491,
     .outerHeight = 238,
     .controls = kControls,
+    .face = rt::kLightFaceColour,
 };
 
 // Bytes per character of a row's description on its way into the edit box, at the worst

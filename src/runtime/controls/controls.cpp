@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -16,6 +15,7 @@
 #include "runtime/controls/list_view.h"
 #include "runtime/controls/picture_box.h"
 #include "runtime/controls/progress_bar.h"
+#include "runtime/controls/push_button.h"
 #include "runtime/text_edit/long_text_edit.h"
 #include "runtime/windows/qt_text.h"
 
@@ -37,7 +37,6 @@ QFont MakeFont(const Font& font) {
 }
 
 QColor ToQColor(Colour colour) {
-    if (colour == kFaceColour) return QApplication::palette().color(QPalette::Button);
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
 
@@ -67,7 +66,10 @@ void ApplyColours(QWidget* widget, const ControlLayout& def,
         }
     }
     if (def.backColour != kDefaultColour) {
-        const QColor back = ToQColor(def.backColour);
+        // The face is the window's: its own when the layout fixes it, else the system's.
+        const QColor back = def.backColour == kFaceColour
+                                ? widget->window()->palette().color(QPalette::Window)
+                                : ToQColor(def.backColour);
         for (QPalette::ColorRole role : backgroundRoles)
             colours.setColor(role, back);
         if (fillBackground) widget->setAutoFillBackground(true);
@@ -112,6 +114,8 @@ QWidget* MakeEditBox(const ControlLayout& def, QWidget* parent) {
         ApplyColours(edit, def, kPlainBackground, false);
         return edit;
     }
+    // Tab moves the focus on from every edit box, as in a dialog; a multi-line box would
+    // otherwise keep it and type a tab.
     const Qt::ScrollBarPolicy vertical =
         (def.flags & kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     const QTextOption::WrapMode wrap = (def.flags & kWordWrap)
@@ -126,6 +130,7 @@ QWidget* MakeEditBox(const ControlLayout& def, QWidget* parent) {
     } else if (def.flags & (kAlignCenter | kAlignRight)) {
         // Paragraph alignment needs the rich text engine; such boxes hold short texts.
         auto* edit = new QTextEdit(parent);
+        edit->setTabChangesFocus(true);
         edit->setAcceptRichText(false);
         edit->setWordWrapMode(wrap);
         QTextOption option = edit->document()->defaultTextOption();
@@ -136,6 +141,7 @@ QWidget* MakeEditBox(const ControlLayout& def, QWidget* parent) {
         area = edit;
     } else {
         auto* edit = new QPlainTextEdit(parent);
+        edit->setTabChangesFocus(true);
         edit->setWordWrapMode(wrap);
         edit->setPlainText(ToQString(def.text));
         area = edit;
@@ -151,7 +157,7 @@ QWidget* MakeEditBox(const ControlLayout& def, QWidget* parent) {
 QWidget* MakeWidget(const ControlLayout& def, QWidget* parent) {
     switch (def.kind) {
         case ControlKind::Button: {
-            auto* button = MakeButton<QPushButton>(def, parent);
+            auto* button = MakeButton<PushButtonControl>(def, parent);
             button->setAutoDefault(false);
             ApplyColours(button, def, kPlainBackground, false);
             return button;

@@ -13,7 +13,7 @@
 namespace rt {
 
 QFont MakeFont(const Font& font);
-QColor ToQColor(Colour colour);  // not for kDefaultColour
+QColor ToQColor(Colour colour);  // #RRGGBB only: not for kDefaultColour or kFaceColour
 
 // The save-file dialog of a window: settings from the layout, and the path chosen last.
 class SaveDialogControl : public QObject {

@@ -1,10 +1,14 @@
 #include "runtime/controls/hyperlink.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "runtime/controls/controls.h"
+#include "runtime/controls/keys.h"
 #include "runtime/services.h"
 #include "runtime/windows/qt_text.h"
 
@@ -14,6 +18,7 @@ HyperlinkControl::HyperlinkControl(const ControlLayout& def, QWidget* parent)
     : QWidget(parent), def_(def), text_(ToQString(def.text)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void HyperlinkControl::setText(const QString& text) {
@@ -35,7 +40,27 @@ void HyperlinkControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(currentColour());
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
+    constexpr int kFlags = Qt::AlignCenter | Qt::TextSingleLine;
+    painter.drawText(rect(), kFlags, text_);
+    if (hasFocus()) {
+        // Around the text, as a link in running text shows it; the style decides whether it
+        // shows before the keyboard has been used.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = painter.boundingRect(rect(), kFlags, text_).adjusted(-1, 0, 1, 0) & rect();
+        focus.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void HyperlinkControl::keyPressEvent(QKeyEvent* event) {
+    const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+    if (!space && !IsEnterKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) open();
 }
 
 void HyperlinkControl::enterEvent(QEnterEvent*) {
@@ -54,6 +79,10 @@ void HyperlinkControl::mousePressEvent(QMouseEvent* event) {
 
 void HyperlinkControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    open();
+}
+
+void HyperlinkControl::open() {
     // Only the address fixed in the layout is ever opened. The link is visited once the
     // shell says it opened; it may say so after the link has gone.
     if (def_.target) {

@@ -7,7 +7,8 @@
 namespace rt {
 
 // Text centred on one line, drawn in its normal colour, in its visited colour once a click
-// has opened its target, and in its hover colour while the pointer is over it.
+// has opened its target, and in its hover colour while the pointer is over it. It takes the
+// focus by Tab or a click, shows it around the text, and opens on Enter or Space too.
 class HyperlinkControl : public QWidget {
     Q_OBJECT
   public:
@@ -21,12 +22,15 @@ class HyperlinkControl : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void open();
+
     const ControlLayout& def_;
     QString text_;
     bool visited_ = false;

@@ -3,6 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -183,13 +187,37 @@ ListViewControl::ListViewControl(const ControlLayout& def, QWidget* parent)
         columnsHeader->resizeSection(static_cast<int>(i), def.columns[i].width);
     }
 
-    // The selection shows only while the list has the focus.
+    hideInactiveSelection();
+}
+
+void ListViewControl::hideInactiveSelection() {
+    // The selection shows only while the list has the focus: without it, a selected row looks
+    // like any other, in whatever colours the list has by then.
     QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight,
-                     colours.color(QPalette::Inactive, QPalette::Base));
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     colours.color(QPalette::Inactive, QPalette::Text));
+    const QColor base = colours.color(QPalette::Inactive, QPalette::Base);
+    const QColor text = colours.color(QPalette::Inactive, QPalette::Text);
+    if (colours.color(QPalette::Inactive, QPalette::Highlight) == base &&
+        colours.color(QPalette::Inactive, QPalette::HighlightedText) == text) {
+        return;
+    }
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, base);
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
     setPalette(colours);
+}
+
+void ListViewControl::reset() {
+    QTableView::reset();
+    // An emptied list starts again at its first column, as it was before it was scrolled.
+    horizontalScrollBar()->setValue(0);
+}
+
+QModelIndex ListViewControl::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Home and End go to the first and last row, with or without Ctrl, and show the first
+    // column, as in a report list; a table view would go along the row, or to its far corner.
+    if ((action == MoveHome || action == MoveEnd) && model_->rows() > 0) {
+        return model_->index(action == MoveHome ? 0 : model_->rows() - 1, 0);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 int ListViewControl::selectedRow() const {
@@ -214,6 +242,31 @@ void ListViewControl::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     }
+    if (event->type() == QEvent::PaletteChange) hideInactiveSelection();
+}
+
+void ListViewControl::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (model_->rows() > 0 || !hasFocus()) return;
+    // An empty list with the focus shows it where its first row would be; the style decides
+    // whether it shows before the keyboard has been used.
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    const int width = std::min(viewport()->width(), horizontalHeader()->length());
+    focus.rect = QRect(0, 0, width, verticalHeader()->defaultSectionSize());
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+void ListViewControl::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (model_->rows() == 0) viewport()->update();
+}
+
+void ListViewControl::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    if (model_->rows() == 0) viewport()->update();
 }
 
 void ListViewControl::keyPressEvent(QKeyEvent* event) {

@@ -66,13 +66,20 @@ class ListViewControl : public QTableView {
     int selectedRow() const;  // -1 when none
     void selectOnly(int row);
 
+    void reset() override;
+
   protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void activate();
+    void hideInactiveSelection();
     ListModel* model_;
     Handler onActivate_;
 };

@@ -81,6 +81,8 @@ void RunEndRoutine() {
 }
 
 void LoadStartWindow(const WindowLayout& def) {
+    // The start window's icon is the program's: every window without one of its own carries it.
+    if (!def.icons.empty()) QApplication::setWindowIcon(IconOf(def));
     if (!Load(def).IsOpen()) FatalError("载入启动窗口失败");
 }
 

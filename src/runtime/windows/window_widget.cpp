@@ -2,19 +2,24 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
 #include "runtime/controls/controls.h"
 #include "runtime/events.h"
 #include "runtime/windows/qt_text.h"
+#include "runtime/windows/window_manager_hints.h"
 #include "runtime/windows/window_registry.h"
 
 namespace rt {
@@ -35,36 +40,42 @@ QMargins lastFrame;
 
 }  // namespace
 
-Window::Window(const WindowLayout& def, Window* owner)
-    : QWidget(nullptr, (owner ? Qt::Dialog : Qt::Window) | kFixedBorderCloseBoxOnly),
+QIcon IconOf(const WindowLayout& def) {
+    QIcon icon;
+    for (const char* path : def.icons)
+        icon.addFile(ToQString(path));
+    return icon;
+}
+
+Window::Window(const WindowLayout& def, WindowTie tie, Window* parent)
+    : QWidget(nullptr,
+              (tie == WindowTie::None ? Qt::Window : Qt::Dialog) | kFixedBorderCloseBoxOnly),
       def_(def),
-      owner_(owner) {
+      tie_(tie),
+      parent_(parent) {
     setObjectName(ToQString(def.name));
     setWindowTitle(ToQString(def.title));
-    if (!def.icons.empty()) {
-        QIcon icon;
-        for (const char* path : def.icons)
-            icon.addFile(ToQString(path));
-        setWindowIcon(icon);
-    }
+    // Without an icon of its own a window carries the program's (the start window's).
+    if (!def.icons.empty()) setWindowIcon(IconOf(def));
     if (def.background) background_ = QPixmap(ToQString(def.background));
+    applyFace();
     controls_.reserve(def.controls.size());
     for (const ControlLayout& control : def.controls) {
         controls_.push_back(CreateControl(control, this));
     }
     // The platform window exists from here on, so that its frame can be asked for before the
-    // window is shown, and so that an owned window has its owner before it is mapped.
+    // window is shown, and so that a dialog has its parent before it is mapped.
     create();
     QWindow* handle = windowHandle();
     handle->installEventFilter(this);
-    // Ownership is ours, not Qt's: an owned window is a separate top-level window (so that
-    // disabling its owner does not disable it). As a dialog with its owner as transient
-    // parent it stays above the owner; X11 window managers learn that (WM_TRANSIENT_FOR) only
-    // for dialogs.
-    if (owner_) {
-        owner_->owned_.emplace_back(this);
-        handle->setTransientParent(owner_->windowHandle());
-    }
+    // Ownership is ours, not Qt's: an owned or modal window is a separate top-level window
+    // (so that disabling its parent does not disable it), and Qt's own modality is not used,
+    // since it would also block the windows the parent owns. As a dialog with its parent as
+    // transient parent it stays above the parent; X11 window managers learn that
+    // (WM_TRANSIENT_FOR) only for dialogs.
+    if (parent_) handle->setTransientParent(parent_->windowHandle());
+    if (Window* owner = this->owner()) owner->owned_.emplace_back(this);
+    if (isModal()) MarkModal(handle);
     fitOuterSize();
     // An event loop about to wait has nothing left to do: the moment to paint what the
     // repaint limit of long work held back, whatever became of the request posted for it.
@@ -120,16 +131,76 @@ void Window::showCentred() {
     activateWindow();
 }
 
+void Window::bringForward() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+Window* Window::disabledBy() const {
+    return disabledBy_ && !disabledBy_->isClosed() && !isEnabled() ? disabledBy_.data() : nullptr;
+}
+
+void Window::bringModalForward() {
+    Window* modal = disabledBy();
+    if (!modal) return;
+    // A modal window may itself wait for one opened from it.
+    while (Window* above = modal->disabledBy())
+        modal = above;
+    // Not from inside the activation or click being handled: the window system is still
+    // busy with this window.
+    QMetaObject::invokeMethod(
+        modal,
+        [ref = QPointer<Window>(modal)] {
+            if (ref && !ref->isClosed()) ref->bringForward();
+        },
+        Qt::QueuedConnection);
+}
+
+void Window::restoreIfMinimised() {
+    // Minimised, a modal window would leave the windows it disables unusable, and with no
+    // taskbar nothing would bring it back. Window managers offer to minimise it whatever it
+    // asks for, so it comes back at once.
+    if (!isModal() || !isMinimized()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!closed_ && isMinimized()) bringForward();
+        },
+        Qt::QueuedConnection);
+}
+
+void Window::applyFace() {
+    if (def_.face == kDefaultColour || def_.face == kFaceColour) return;
+    // Texts with fixed colours stay readable only on the face they were chosen against: such
+    // a window keeps the style's light palette under a dark desktop theme, with its own face.
+    QPalette light = style()->standardPalette();
+    const QColor face = ToQColor(def_.face);
+    light.setColor(QPalette::Window, face);
+    light.setColor(QPalette::Button, face);
+    setPalette(light);
+}
+
 bool Window::eventFilter(QObject* watched, QEvent* event) {
-    // Exposed means decorated and mapped: the frame is known now, before anything is painted.
-    // Size and place follow it, the place only the first time (later the user moves it).
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        fitOuterSize();
-        if (!placed_) {
-            placeCentred();
-            placed_ = true;
-        }
+    if (watched != windowHandle()) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Expose:
+            // Exposed means decorated and mapped: the frame is known now, before anything is
+            // painted. Size and place follow it, the place only the first time (later the
+            // user moves it).
+            if (windowHandle()->isExposed()) {
+                fitOuterSize();
+                if (!placed_) {
+                    placeCentred();
+                    placed_ = true;
+                }
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            bringModalForward();  // a window that is already active learns of the click only
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -138,8 +209,14 @@ bool Window::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::Show:
         case QEvent::Move:
-        case QEvent::WindowStateChange:
             fitOuterSize();  // some window systems tell of a new frame only this way
+            break;
+        case QEvent::WindowStateChange:
+            fitOuterSize();
+            restoreIfMinimised();
+            break;
+        case QEvent::WindowActivate:
+            bringModalForward();  // as a click in the taskbar or Alt+Tab activates it
             break;
         case QEvent::UpdateRequest:
             if (!mayPaintNow()) {
@@ -210,6 +287,18 @@ void Window::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         close();
+        return;
+    }
+    // Shift+F10 asks the focused control for its context menu, as the Menu key does. Some
+    // window systems make the menu of it themselves and never send the key; the others leave
+    // it to the program. Qt places the menu at the control's caret.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        if (QWindow* handle = windowHandle()) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
+                                      event->modifiers());
+            QCoreApplication::sendEvent(handle, &request);
+        }
         return;
     }
     QWidget::keyPressEvent(event);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMargins>
 #include <QPixmap>
 #include <QPointer>
@@ -22,19 +23,36 @@ struct Control {
     QWidget* widget() const;
 };
 
+// The icon of a layout, from all its sizes.
+QIcon IconOf(const WindowLayout& def);
+
+// How a window stands to the one it was opened from (its parent): an owned window closes
+// with its owner; a modal window disables others while it is open. Both stay above their
+// parent, as its dialogs.
+enum class WindowTie { None, Owned, Modal };
+
 class Window : public QWidget {
     Q_OBJECT
   public:
-    Window(const WindowLayout& def, Window* owner);
+    Window(const WindowLayout& def, WindowTie tie = WindowTie::None, Window* parent = nullptr);
     ~Window() override;
 
     const WindowLayout& definition() const { return def_; }
-    Window* owner() const { return owner_; }
+    Window* owner() const { return tie_ == WindowTie::Owned ? parent_.data() : nullptr; }
+    bool isModal() const { return tie_ == WindowTie::Modal; }
     bool isClosed() const { return closed_; }
     const Control* control(std::string_view name) const;
 
     // Shows the window centred on the screen at its outer size.
     void showCentred();
+    // Restores the window if minimised, raises it and makes it the active window.
+    void bringForward();
+
+    // The modal window that disabled this one, while it is open; nullptr when none did.
+    // A disabled window hands its activation and the clicks on it to that window, so that
+    // the modal window can never get lost behind the windows it disables.
+    void setDisabledBy(Window* modal) { disabledBy_ = modal; }
+    Window* disabledBy() const;
 
   signals:
     void closed();
@@ -53,11 +71,16 @@ class Window : public QWidget {
     void placeCentred();
     bool mayPaintNow();  // false when an update request must wait
     void paintHeldBack();
+    void applyFace();
+    void bringModalForward();  // the modal window this one waits for, if any
+    void restoreIfMinimised();
 
     static constexpr int kRepaintIntervalMs = 33;  // while long work runs: 30 times a second
 
     const WindowLayout& def_;
-    QPointer<Window> owner_;
+    const WindowTie tie_;
+    QPointer<Window> parent_;
+    QPointer<Window> disabledBy_;
     std::vector<QPointer<Window>> owned_;
     std::vector<Control> controls_;
     QPixmap background_;
