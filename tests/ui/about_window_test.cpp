@@ -1,18 +1,23 @@
 // The about window: its texts, its modality, its picture, tooltip and links.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
 #include "runtime/controls/hyperlink.h"
+#include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/services.h"
 #include "runtime/window.h"
@@ -169,6 +174,40 @@ TEST_F(AboutTest, LinksOpenOnlyTheirFixedAddressesAndShowTheirState) {
         EXPECT_EQ(link->currentColour(), c.hovered) << c.control;
         EXPECT_EQ(shell.opened, (std::vector<std::string>{c.address, c.address})) << c.control;
     }
+}
+
+TEST_F(AboutTest, TabReachesBothLinksWhichOpenOnEnterAndSpace) {
+    testsupport::FakeShell shell;
+    rt::ScopedService guard(&shell);
+    rt::Load(zt::MainWindowLayout());
+    const bool modal = WithAboutOpen([&](rt::WindowRef about) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rt::WidgetOf(about, "")));
+        // Once around the window from where the focus starts.
+        std::vector<std::string> reached;
+        for (int tab = 0; tab < 8; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.push_back(QApplication::focusWidget()->objectName().toStdString());
+            if (reached.back() == "超级链接框3")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (reached.back() == "超级链接框2")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        EXPECT_THAT(reached,
+                    testing::IsSupersetOf({"编辑框3", "编辑框1", "超级链接框3", "超级链接框2"}));
+    });
+    EXPECT_TRUE(modal);
+    EXPECT_THAT(shell.opened, testing::IsSupersetOf({"https://example.com/plendrix-quillet/",
+                                                     "https://example.com/zuv-tarvo/"}));
+}
+
+TEST_F(AboutTest, CarriesTheProgramsIcon) {
+    rt::LoadStartWindow(zt::MainWindowLayout());
+    const auto looks = [](rt::WindowRef w) {
+        return rt::WidgetOf(w, "")->windowIcon().pixmap(32, 32).toImage();
+    };
+    const QImage program = looks(rt::Find(zt::kMainWindow));
+    ASSERT_FALSE(program.isNull());
+    EXPECT_TRUE(WithAboutOpen([&](rt::WindowRef about) { EXPECT_EQ(looks(about), program); }));
 }
 
 }  // namespace
