@@ -4,16 +4,18 @@ ZT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZT_JOBS=$(nproc 2>/dev/null || echo 2)
 
 # What building and testing need on Debian 12 (Qt 6.4) or Ubuntu 24.04.
-ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-    libgmp-dev fonts-wqy-microhei)
+ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libgtest-dev
+    libgmock-dev libgmp-dev fonts-wqy-microhei)
 # What the program needs to run: Qt's own texts (dialogs, standard buttons, edit menus) in
 # Chinese.
 ZT_RUN_PACKAGES=(qt6-translations-l10n)
 # What scripts/test needs beyond building: the desktop-file validators, the tools that make
 # and inspect the .deb (dpkg-shlibdeps is in dpkg-dev; CPack finds executables with file),
-# and the one clang-format the tree is formatted by (other versions lay out the same
-# .clang-format differently).
-ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file clang-format-14)
+# the one clang-format the tree is formatted by (other versions lay out the same
+# .clang-format differently), and a virtual display with a window manager for the tests of
+# what one does to the windows.
+ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file clang-format-14 xvfb xauth openbox
+    x11-utils xdotool)
 
 # Installs the Debian packages that are missing. As root it uses apt-get; otherwise it
 # prints the exact command to run and stops, so nothing is installed behind the user's back.
