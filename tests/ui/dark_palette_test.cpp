@@ -1,4 +1,4 @@
-// Every window under a dark desktop palette: where the layout fixes the colours of texts,
+// Every window under a dark desktop theme: where the layout fixes the colours of texts,
 // the window looks exactly as under a light one, each text on the background laid out with
 // it; a window without such texts follows the desktop.
 
@@ -11,6 +11,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "runtime/layout.h"
 #include "runtime/properties.h"
@@ -91,27 +94,53 @@ QColor MostCommonColour(const QImage& image, const rt::Rect& place) {
     return QColor(most);
 }
 
+// As GTK's Adwaita-dark gives it: light text on dark faces and bases.
+QPalette DarkPalette() {
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9E));
+    dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
+    return dark;
+}
+
+// The style of a dark desktop: its standard palette is dark too, as Fusion's is under a
+// dark theme.
+class DarkStyle : public QProxyStyle {
+  public:
+    DarkStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QPalette standardPalette() const override { return DarkPalette(); }
+};
+
+// The kinds of widget a desktop theme gives palettes of their own, as GTK's does.
+constexpr const char* kThemedClasses[] = {
+    "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+    "QLabel",          "QMenu",     "QTextEdit",    "QLineEdit",
+};
+
 class DarkPaletteTest : public testsupport::GuiTest {
   protected:
     void TearDown() override {
-        QApplication::setPalette(saved_);
+        QApplication::setStyle(QStyleFactory::create(style_));
+        QApplication::setPalette(palette_);
+        for (const char* kind : kThemedClasses)
+            QApplication::setPalette(palette_, kind);
         GuiTest::TearDown();
     }
-    // As GTK's Adwaita-dark gives it: light text on dark faces and bases.
-    void UseDarkPalette() {
-        QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x24, 0x24, 0x24));
-        dark.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9E));
-        dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
-        QApplication::setPalette(dark);
+    // For the whole program, each kind of widget and the style.
+    void UseDarkDesktop() {
+        QApplication::setStyle(new DarkStyle);
+        QApplication::setPalette(DarkPalette());
+        for (const char* kind : kThemedClasses)
+            QApplication::setPalette(DarkPalette(), kind);
     }
 
   private:
-    QPalette saved_ = QApplication::palette();
+    QString style_ = QApplication::style()->name();
+    QPalette palette_ = QApplication::palette();
 };
 
 TEST_F(DarkPaletteTest, WindowsWithFixedTextColoursLookTheSameAndTheOthersFollowTheDesktop) {
     const std::map<std::string, Look> light = LookOfEveryWindow();
-    UseDarkPalette();
+    UseDarkDesktop();
     const std::map<std::string, Look> dark = LookOfEveryWindow();
     ASSERT_EQ(light.size(), 5u);
     for (const auto& [name, look] : light) {
@@ -127,7 +156,7 @@ TEST_F(DarkPaletteTest, WindowsWithFixedTextColoursLookTheSameAndTheOthersFollow
 }
 
 TEST_F(DarkPaletteTest, EveryFixedColourTextStaysOnTheBackgroundLaidOutWithIt) {
-    UseDarkPalette();
+    UseDarkDesktop();
     for (const auto& [name, look] : LookOfEveryWindow()) {
         for (const rt::ControlLayout& control : look.layout->controls) {
             const bool text = control.kind == rt::ControlKind::Label ||

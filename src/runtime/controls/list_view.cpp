@@ -191,18 +191,23 @@ ListViewControl::ListViewControl(const ControlLayout& def, QWidget* parent)
 }
 
 void ListViewControl::hideInactiveSelection() {
-    // The selection shows only while the list has the focus: without it, a selected row looks
-    // like any other, in whatever colours the list has by then.
+    // The selection shows only while the list has the focus: without it (in an inactive or a
+    // disabled window too), a selected row looks like any other, in whatever colours the
+    // list has by then.
     QPalette colours = palette();
-    const QColor base = colours.color(QPalette::Inactive, QPalette::Base);
-    const QColor text = colours.color(QPalette::Inactive, QPalette::Text);
-    if (colours.color(QPalette::Inactive, QPalette::Highlight) == base &&
-        colours.color(QPalette::Inactive, QPalette::HighlightedText) == text) {
-        return;
+    bool changed = false;
+    for (const QPalette::ColorGroup group : {QPalette::Inactive, QPalette::Disabled}) {
+        const QColor base = colours.color(group, QPalette::Base);
+        const QColor text = colours.color(group, QPalette::Text);
+        if (colours.color(group, QPalette::Highlight) == base &&
+            colours.color(group, QPalette::HighlightedText) == text) {
+            continue;
+        }
+        colours.setColor(group, QPalette::Highlight, base);
+        colours.setColor(group, QPalette::HighlightedText, text);
+        changed = true;
     }
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, base);
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
-    setPalette(colours);
+    if (changed) setPalette(colours);
 }
 
 void ListViewControl::reset() {

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -33,6 +32,9 @@ namespace {
 constexpr Qt::WindowFlags kFixedBorderCloseBoxOnly = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                      Qt::WindowCloseButtonHint |
                                                      Qt::MSWindowsFixedSizeDialogHint;
+
+// The selection colour of light desktop themes.
+const QColor kLightHighlight(0x00, 0x78, 0xD7);
 
 // The frame of the window decorated last: before the window system has decorated a new window
 // its frame is unknown, and the same window manager frames the next window alike.
@@ -173,11 +175,12 @@ void Window::restoreIfMinimised() {
 void Window::applyFace() {
     if (def_.face == kDefaultColour || def_.face == kFaceColour) return;
     // Texts with fixed colours stay readable only on the face they were chosen against: such
-    // a window keeps the style's light palette under a dark desktop theme, with its own face.
-    QPalette light = style()->standardPalette();
+    // a window keeps light colours under a dark desktop theme. They are made from the face
+    // alone (black text, white bases), not asked of the style, whose standard palette turns
+    // dark with the desktop's.
     const QColor face = ToQColor(def_.face);
-    light.setColor(QPalette::Window, face);
-    light.setColor(QPalette::Button, face);
+    QPalette light(face, face);
+    light.setColor(QPalette::Highlight, kLightHighlight);
     setPalette(light);
 }
 

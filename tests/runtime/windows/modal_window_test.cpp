@@ -144,13 +144,17 @@ TEST_F(ModalWindowTest, WhenMinimisedItComesBackAtOnce) {
     EXPECT_TRUE(WhileModal(main, [&](rt::WindowRef modal) {
         QWidget* widget = WidgetOf(modal);
         MinimisedWatch watch(widget);
-        // What the minimise button of the window's frame does.
-        if (x11::Running()) {
-            x11::MinimiseAsFrameButton(widget);
-        } else {
-            widget->windowHandle()->showMinimized();
+        // What the minimise button of the window's frame does. A window manager still busy
+        // with the window's showing may undo it, so it is pressed again until it takes.
+        for (int press = 0; press < 10 && !watch.seen; ++press) {
+            if (x11::Running()) {
+                x11::MinimiseAsFrameButton(widget);
+            } else {
+                widget->windowHandle()->showMinimized();
+            }
+            (void)QTest::qWaitFor([&] { return watch.seen; }, kWaitMs / 10);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.seen; }, kWaitMs));
+        ASSERT_TRUE(watch.seen);
         // The window manager may minimise the window's parent with it: both come back.
         const auto back = [&] {
             if (widget->isMinimized() || !widget->isVisible() || !Active(modal)) return false;
