@@ -119,14 +119,14 @@ inline bool Above(const QWidget* upper, const QWidget* lower) {
     return up >= 0 && low >= 0 && up > low;
 }
 
-// Asks the window manager to activate the window as a taskbar or a window list does.
-inline void ActivateAsTaskbar(const QWidget* window) {
+// A request about a window to the window manager, as other clients send it (ICCCM, EWMH).
+inline void AskWindowManager(const QWidget* window, const char* request, std::uint32_t value) {
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = Id(window);
-    message.type = Atom("_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = 2;  // from a pager
+    message.type = Atom(request);
+    message.data.data32[0] = value;
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(Connection(), 0, Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -134,18 +134,14 @@ inline void ActivateAsTaskbar(const QWidget* window) {
     xcb_flush(Connection());
 }
 
-// Asks the window manager to minimise the window, as the minimise button of its frame does.
+// Activates the window as a taskbar or a window list does.
+inline void ActivateAsTaskbar(const QWidget* window) {
+    AskWindowManager(window, "_NET_ACTIVE_WINDOW", 2);  // from a pager
+}
+
+// Minimises the window as the minimise button of its frame does.
 inline void MinimiseAsFrameButton(const QWidget* window) {
-    xcb_client_message_event_t message = {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = Id(window);
-    message.type = Atom("WM_CHANGE_STATE");
-    message.data.data32[0] = 3;  // iconic
-    xcb_send_event(Connection(), 0, Root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(Connection());
+    AskWindowManager(window, "WM_CHANGE_STATE", 3);  // iconic
 }
 
 // A real click of the pointer (through xdotool), at a point of the screen; false when it
