@@ -77,7 +77,7 @@ Window::Window(const WindowLayout& def, WindowTie tie, Window* parent)
     // (WM_TRANSIENT_FOR) only for dialogs.
     if (parent_) handle->setTransientParent(parent_->windowHandle());
     if (Window* owner = this->owner()) owner->owned_.emplace_back(this);
-    if (isModal()) MarkModal(handle);
+    if (isModalWindow()) MarkModal(handle);
     fitOuterSize();
     // An event loop about to wait has nothing left to do: the moment to paint what the
     // repaint limit of long work held back, whatever became of the request posted for it.
@@ -163,7 +163,7 @@ void Window::restoreIfMinimised() {
     // Minimised, a modal window would leave the windows it disables unusable, and with no
     // taskbar nothing would bring it back. Window managers offer to minimise it whatever it
     // asks for, so it comes back at once.
-    if (!isModal() || !isMinimized()) return;
+    if (!isModalWindow() || !isMinimized()) return;
     QMetaObject::invokeMethod(
         this,
         [this] {

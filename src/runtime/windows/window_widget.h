@@ -39,7 +39,7 @@ class Window : public QWidget {
 
     const WindowLayout& definition() const { return def_; }
     Window* owner() const { return tie_ == WindowTie::Owned ? parent_.data() : nullptr; }
-    bool isModal() const { return tie_ == WindowTie::Modal; }
+    bool isModalWindow() const { return tie_ == WindowTie::Modal; }  // loaded modally
     bool isClosed() const { return closed_; }
     const Control* control(std::string_view name) const;
 
