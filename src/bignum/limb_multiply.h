@@ -17,6 +17,12 @@ inline constexpr Limb kLimbBase = 1'000'000'000u;
 // the compute threads.
 bool MultiplyLimbs(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out);
 
+// out receives exactly 2 la limbs of a * a: MultiplyLimbs(a, la, a, la, out), which sees the
+// square and transforms it once. Kept apart so that squaring can get a path of its own.
+inline bool SquareLimbs(const Limb* a, std::size_t la, Limb* out) {
+    return MultiplyLimbs(a, la, a, la, out);
+}
+
 // Frees the working memory that MultiplyLimbs keeps between calls on this thread and lets go
 // of the shared transform tables (together they can reach several hundred MB after products
 // of 10^7 limbs); the compute threads keep none between jobs. The next large product takes

@@ -6,10 +6,8 @@ namespace bignum {
 
 namespace {
 
-// The gathered word stays below 10^18, two limbs, so each step of its product with a limb
-// vector adds two limb products below 10^18 each and a carry: within 64 bits.
-constexpr std::uint64_t kWordLimit = 1'000'000'000'000'000'000ull;
-
+// The word stays below 10^18, two limbs, so each step of its product with a limb vector adds
+// two limb products below 10^18 each and a carry: within 64 bits.
 void MultiplyByWord(std::vector<Limb>& limbs, std::uint64_t word) {
     const std::uint64_t low = word % kLimbBase;
     const std::uint64_t high = word / kLimbBase;
@@ -31,6 +29,21 @@ void MultiplyByWord(std::vector<Limb>& limbs, std::uint64_t word) {
 
 }  // namespace
 
+bool WordsProduct(const std::uint64_t* words, std::size_t count, std::vector<Limb>& out) noexcept {
+    try {
+        out.clear();
+        // Two limbs a word and one to spare: the pushes below never reallocate.
+        out.reserve(2 * count + 1);
+        out.push_back(1);
+        for (std::size_t i = 0; i < count; ++i)
+            MultiplyByWord(out, words[i]);
+        return true;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return false;
+    }
+}
+
 bool BlockProduct(std::uint32_t first, std::uint32_t last, std::vector<Limb>& out) noexcept {
     try {
         out.clear();
@@ -40,7 +53,7 @@ bool BlockProduct(std::uint32_t first, std::uint32_t last, std::vector<Limb>& ou
         out.push_back(1);
         std::uint64_t word = 1;
         for (std::uint64_t f = first; f <= last; ++f) {
-            if (word > (kWordLimit - 1) / f) {
+            if (word > (FactorWords::kWordLimit - 1) / f) {
                 MultiplyByWord(out, word);
                 word = 1;
             }

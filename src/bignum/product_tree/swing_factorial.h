@@ -1,0 +1,36 @@
+#pragma once
+// n! through swing factorials: n! = (floor(n/2)!)^2 * swing(n), where swing(n) is the product
+// of a few prime powers (swing_factors.h). Unrolled down to a base m = floor(n / 2^K) small
+// enough for the balanced product of 1 ... m:
+//
+//     n! = ((... (m!^2 * swing(m_{K-1}))^2 ...)^2 * swing(m_1))^2 * swing(m_0),
+//     m_0 = n, m_{k+1} = floor(m_k / 2), m = m_K.
+//
+// So most of the work is K squarings of halving length and K unbalanced products by swings
+// of some 5 % of their length, against a full product tree's dozen levels of products of the
+// whole length. The power of two stays in the swings: in base 10^9 it is no shift, and taking
+// it out would leave a product by 2^(n - popcount(n)) of about a thirtieth of n!'s length at
+// the end, which costs more than carrying the twos through the squarings.
+//
+// The base and every swing are independent: they are made side by side on the compute
+// threads, each through a balanced product; then the squarings and products run one after
+// the other, each using every thread inside itself.
+
+#include <cstdint>
+#include <vector>
+
+#include "bignum/factorial_limbs.h"
+#include "bignum/product_tree/balanced_product.h"
+
+namespace bignum {
+
+// From this n on, ComputeFactorialLimbs takes the swing factorials; below it the balanced
+// product of 1 ... n, which is then as fast. And the unrolling stops at the first m below it.
+inline constexpr std::uint32_t kSwingFromN = 4096;
+
+// n! (n >= kSwingFromN) into out, `progress.credit` units counted through the run. out is
+// unspecified unless kDone.
+WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
+                          ProductProgress progress = {}) noexcept;
+
+}  // namespace bignum
