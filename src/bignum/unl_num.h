@@ -79,7 +79,7 @@ class UnlNum {
     ~UnlNum();
 
     // Deep copies. A source without record gives a number without record; a copy that
-    // cannot be allocated gives zero.
+    // cannot be allocated, or that a stop (StopScope, compute_threads.h) cut short, gives zero.
     UnlNum(const UnlNum& other) noexcept;
     UnlNum& operator=(const UnlNum& other) noexcept;
     // The moved-from number holds no record.

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "bignum/compute_threads.h"
+#include "bignum/number/huge_pages.h"
+#include "bignum/number/limb_copy.h"
 #include "bignum/number/unl_num_record.h"
 
 namespace bignum {
@@ -60,21 +62,13 @@ UnlNum UnlNum::FromIntegerLimbs(std::vector<Limb> limbs) noexcept {
     if (size > static_cast<std::size_t>(detail::kMaxLimbs)) return UnlNum(nullptr);
     detail::UnlNumRecord* record = detail::NewRecord(static_cast<std::int64_t>(size), 0);
     if (record == nullptr) return UnlNum(record);
-    // Checked and copied in steps, between which a stop is seen: n! near 10^8 has 84 million
-    // limbs.
-    constexpr std::size_t kStep = kStopStepBytes / sizeof(Limb);
-    for (std::size_t from = 0; from < size; from += kStep) {
-        const std::size_t to = size - from > kStep ? from + kStep : size;
-        bool valid = !StopRequested();
-        for (std::size_t k = from; k < to && valid; ++k) {
-            // A limb out of range would break every later digit count.
-            valid = limbs[k] < kLimbBase;
-        }
-        if (!valid) {
-            detail::ReleaseRecord(record);
-            return UnlNum(nullptr);
-        }
-        std::memcpy(record->intLimbs.data + from, limbs.data() + from, (to - from) * sizeof(Limb));
+    // Checked and copied in parts side by side, between which a stop is seen: n! near 10^8 has
+    // 84 million limbs. A limb out of range would break every later digit count.
+    AdviseHugePages(record->intLimbs.data, size * sizeof(Limb));
+    if (detail::CopyLimbs(record->intLimbs.data, limbs.data(), size, true) !=
+        detail::LimbCopy::kCopied) {
+        detail::ReleaseRecord(record);
+        return UnlNum(nullptr);
     }
     return UnlNum(record);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "bignum/number/limb_copy.h"
 #include "bignum/number/limb_storage.h"
 
 namespace bignum::detail {
@@ -54,8 +55,12 @@ UnlNumRecord* CopyRecord(UnlNumRecord* source) noexcept {
     if (!Measure(source)) return nullptr;
     UnlNumRecord* copy = NewRecord(source->intLimbCount, source->fracLimbCount);
     if (copy == nullptr) return nullptr;
-    std::memcpy(copy->intLimbs.data, source->intLimbs.data,
-                sizeof(Limb) * static_cast<std::size_t>(source->intLimbCount));
+    // The cache's copy of n! is hundreds of MB: side by side, and given up on a stop.
+    if (CopyLimbs(copy->intLimbs.data, source->intLimbs.data,
+                  static_cast<std::size_t>(source->intLimbCount), false) != LimbCopy::kCopied) {
+        ReleaseRecord(copy);
+        return nullptr;
+    }
     if (source->fracLimbCount > 0) {
         std::memcpy(copy->fracLimbs.data, source->fracLimbs.data,
                     sizeof(Limb) * static_cast<std::size_t>(source->fracLimbCount));

@@ -49,7 +49,8 @@ UnlNumRecord* MakeZeroRecord() noexcept;
 // Frees both chains and the record; nullptr and records not marked valid are left alone.
 void ReleaseRecord(UnlNumRecord* record) noexcept;
 
-// A deep copy of sign and both chains (counts to be recounted on use), or nullptr.
+// A deep copy of sign and both chains (counts to be recounted on use), or nullptr (also when
+// a stop, StopScope, cut a long copy short).
 UnlNumRecord* CopyRecord(UnlNumRecord* source) noexcept;
 
 // Recounts the four counts from the chains; false for an absent record.

@@ -6,6 +6,7 @@
 
 #include "bignum/compute_threads.h"
 #include "bignum/product_tree/product_accumulator.h"
+#include "bignum/product_tree/product_buffer.h"
 #include "bignum/threads/parallel_for.h"
 
 namespace bignum {
@@ -51,7 +52,7 @@ class Tree {
         if (StopRequested()) return WorkStatus::kStopped;
         try {
             // In steps a stop can cut: the root's limbs may be hundreds of MB.
-            if (!ResizeUnlessStopped(out, halves[0].size() + halves[1].size()))
+            if (!SizeProductUnlessStopped(out, halves[0].size() + halves[1].size()))
                 return WorkStatus::kStopped;
         } catch (const std::bad_alloc&) {
             return WorkStatus::kOutOfMemory;

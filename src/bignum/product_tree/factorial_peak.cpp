@@ -23,8 +23,8 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
     const bool parallel = threads > 1;
     // An arena may hold twice what one product needs while it grows (scratch_arena.h).
     const auto scratch = [&](std::uint64_t a, std::uint64_t b) -> std::uint64_t {
-        return 2 * NttScratchBytes(static_cast<std::size_t>(a), static_cast<std::size_t>(b),
-                                   parallel);
+        return 2 *
+               NttScratchBytes(static_cast<std::size_t>(a), static_cast<std::size_t>(b), parallel);
     };
 
     // First the swings and the base, side by side: the sieve (a bit per odd number), each
@@ -34,9 +34,8 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
     // n!; the base is below 2000 limbs.
     const auto swing = static_cast<std::uint64_t>(SwingLimbsEstimate(n)) + 2;
     const std::uint64_t swings = 2 * swing + 2048;
-    const std::uint64_t range = swings < std::uint64_t(kSideBySideLimbs)
-                                    ? swings
-                                    : std::uint64_t(kSideBySideLimbs);
+    const std::uint64_t range =
+        swings < std::uint64_t(kSideBySideLimbs) ? swings : std::uint64_t(kSideBySideLimbs);
     const std::uint64_t products =
         (parallel ? 4 * scratch(range / 4 + 1, range / 4 + 1) : scratch(range / 2, range / 2)) +
         3 * 4 * swings;
@@ -49,11 +48,11 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
     // Then the last squaring and product, by far the largest: (n/2)! of half n!'s length, its
     // square, the swings, and the square's working memory; then the square, the product
     // n! being made, the swings and the product's working memory.
-    const std::uint64_t squaring = limbBytes / 2 + limbBytes + 4 * swings + scratch(limbs / 2 + 1, limbs / 2 + 1);
+    const std::uint64_t squaring =
+        limbBytes / 2 + limbBytes + 4 * swings + scratch(limbs / 2 + 1, limbs / 2 + 1);
     const std::uint64_t product = 2 * limbBytes + 4 * swings + scratch(limbs, swing);
     const std::uint64_t chain = squaring > product ? squaring : product;
-    const std::uint64_t computing =
-        twiddles + kept + (chain > sideBySide ? chain : sideBySide);
+    const std::uint64_t computing = twiddles + kept + (chain > sideBySide ? chain : sideBySide);
     // Then the limbs, the number's copy of them and its text.
     const std::uint64_t writing = 2 * limbBytes + textBytes;
     return (computing > writing ? computing : writing) + perThread;

@@ -8,6 +8,7 @@
 #include "bignum/compute_threads.h"
 #include "bignum/product_tree/factorial_blocks.h"
 #include "bignum/product_tree/prime_sieve.h"
+#include "bignum/product_tree/product_buffer.h"
 #include "bignum/product_tree/swing_factors.h"
 #include "bignum/threads/parallel_for.h"
 
@@ -50,9 +51,10 @@ class CreditShares {
         std::uint64_t before = 0;
         for (int i = 0; i < count; ++i) {
             cumulative += costs[i];
-            std::uint64_t upTo =
-                i + 1 == count ? credit : static_cast<std::uint64_t>(double(credit) * cumulative /
-                                                                      (total > 0 ? total : 1));
+            std::uint64_t upTo = i + 1 == count
+                                     ? credit
+                                     : static_cast<std::uint64_t>(double(credit) * cumulative /
+                                                                  (total > 0 ? total : 1));
             if (upTo > credit) upTo = credit;
             if (upTo < before) upTo = before;
             shares_[i] = upTo - before;
@@ -73,7 +75,7 @@ WorkStatus Fail() {
 WorkStatus SquareTimes(std::vector<Limb>& a, const std::vector<Limb>& b, std::vector<Limb>& out) {
     std::vector<Limb> square;
     try {
-        if (!ResizeUnlessStopped(square, 2 * a.size())) return WorkStatus::kStopped;
+        if (!SizeProductUnlessStopped(square, 2 * a.size())) return WorkStatus::kStopped;
     } catch (const std::bad_alloc&) {
         return WorkStatus::kOutOfMemory;
     }
@@ -83,8 +85,7 @@ WorkStatus SquareTimes(std::vector<Limb>& a, const std::vector<Limb>& b, std::ve
         square.pop_back();
     if (StopRequested()) return WorkStatus::kStopped;
     try {
-        out.clear();
-        if (!ResizeUnlessStopped(out, square.size() + b.size())) return WorkStatus::kStopped;
+        if (!SizeProductUnlessStopped(out, square.size() + b.size())) return WorkStatus::kStopped;
     } catch (const std::bad_alloc&) {
         return WorkStatus::kOutOfMemory;
     }

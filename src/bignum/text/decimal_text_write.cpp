@@ -4,6 +4,8 @@
 #include <string>
 
 #include "bignum/compute_threads.h"
+#include "bignum/limb_digits.h"
+#include "bignum/number/huge_pages.h"
 #include "bignum/number/limb_storage.h"
 #include "bignum/number/unl_num_record.h"
 #include "bignum/threads/parallel_for.h"
@@ -22,10 +24,6 @@ constexpr std::array<char, 200> MakeDigitPairs() {
 }
 
 constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
-
-// Numbers of at least this many limbs (and so of 9 MB of text) are written in parts of that
-// many on the compute threads.
-constexpr std::size_t kTextPartLimbs = std::size_t{1} << 20;
 
 void WritePair(char* out, std::uint32_t pair) {
     std::memcpy(out, &kDigitPairs[2 * pair], 2);
@@ -47,6 +45,38 @@ void WriteNineDigits(char* out, Limb limb) {
 
 }  // namespace
 
+bool SizeTextUnlessStopped(std::string& text, std::size_t length) noexcept {
+    try {
+        text.clear();
+        text.reserve(length);
+        AdviseHugePages(text.data(), length);
+        if (ResizeUnlessStopped(text, length)) return true;
+    } catch (const std::bad_alloc&) {
+    }
+    text = std::string();  // the memory goes back at once
+    return false;
+}
+
+bool WriteLimbDigits(const Limb* limbs, std::size_t count, char* out,
+                     std::size_t partLimbs) noexcept {
+    // Limbs from index `from` (counted from the top) up to `to`.
+    const auto write = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            WriteNineDigits(out + 9 * i, limbs[count - 1 - i]);
+    };
+    const std::size_t parts = PartCount(count, partLimbs < 1 ? 1 : partLimbs, 16);
+    if (parts == 1) {
+        if (StopRequested()) return false;
+        write(0, count);
+        return true;
+    }
+    const bool ran = ParallelFor(parts, [&](std::size_t part) {
+        const IndexRange range = PartRange(count, parts, part, 1);
+        write(range.begin, range.end);
+    });
+    return ran && !StopRequested();
+}
+
 std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     const std::int32_t length = detail::TextLength(record_);
     if (length == 0 || out.size() < static_cast<std::size_t>(length)) return 0;
@@ -63,21 +93,7 @@ std::size_t UnlNum::WriteText(std::span<char> out) const noexcept {
     next += topDigits;
     // The other limbs, nine digits each, top first; a long number in parts side by side.
     const auto below = static_cast<std::size_t>(intCount - 1);
-    const auto writeLimbs = [&](std::size_t from, std::size_t to) {
-        // Limbs below the top one from index `from` (counted from the top) up to `to`.
-        for (std::size_t i = from; i < to; ++i)
-            WriteNineDigits(next + 9 * i, intLimbs[below - 1 - i]);
-    };
-    const std::size_t parts = PartCount(below, kTextPartLimbs, 2);
-    if (parts == 1) {
-        writeLimbs(0, below);
-    } else {
-        const bool ran = ParallelFor(parts, [&](std::size_t part) {
-            const IndexRange span = PartRange(below, parts, part, 1);
-            writeLimbs(span.begin, span.end);
-        });
-        if (!ran) return 0;
-    }
+    if (!WriteLimbDigits(intLimbs, below, next)) return 0;
     next += 9 * below;
 
     const std::int32_t fracCount = record_->fracLimbCount;
@@ -99,11 +115,7 @@ std::string UnlNum::ToText() const noexcept {
     std::string text;
     const std::size_t length = TextLength();
     if (length == 0 || !detail::AllocationPermitted()) return text;
-    try {
-        if (!ResizeUnlessStopped(text, length)) return std::string();
-    } catch (const std::bad_alloc&) {
-        return std::string();
-    }
+    if (!SizeTextUnlessStopped(text, length)) return text;
     text.resize(WriteText(text));
     if (text.empty()) text.shrink_to_fit();  // stopped: the memory goes back at once
     return text;
