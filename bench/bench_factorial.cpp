@@ -1,11 +1,13 @@
 // n! to decimal text: ours (ComputeFactorialLimbs, the number, its text, on every compute
 // thread) against mpz_fac_ui + mpz_get_str in the same process; ours on one thread against
-// the same GMP run; the speed-up of all threads over one; and the peak memory of the process
-// against the estimate the program refuses huge factorials by.
+// the same GMP run, and against mpz_fac_ui alone (GMP's binary n!, no text:
+// fact_1e7_1thread_vs_binary); the speed-up of all threads over one; and the peak memory of the
+// process against the estimate the program refuses huge factorials by.
 //
 // Peak memory belongs to the process, so each memory case runs in a process of its own:
 //   bench_factorial --benchmark_filter=fact_memory_1e7
-// (scripts/bench does that). fact_1e8 runs only with ZT_BENCH_HUGE=1 (scripts/bench --huge).
+// (scripts/bench does that). fact_1e8, fact_max (the largest n the program allows) and
+// speedup_1e8 run only with ZT_BENCH_HUGE=1 (scripts/bench --huge).
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>
@@ -14,14 +16,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bignum/compute_threads.h"
 #include "bignum/factorial_limbs.h"
 #include "bignum/limb_multiply.h"
-#include "bignum/product_tree/block_product.h"
-#include "bignum/product_tree/product_accumulator.h"
+#include "bignum/product_tree/balanced_product.h"
+#include "bignum/product_tree/prime_sieve.h"
+#include "bignum/product_tree/swing_factors.h"
 #include "bignum/unl_num.h"
 #include "process_memory.h"
 
@@ -49,6 +53,9 @@ std::string GmpFactorialText(std::uint32_t n) {
     return text;
 }
 
+// The largest n the program computes: n! then just fits the limbs one number may hold.
+constexpr std::uint32_t kLargestN = 268'000'000;
+
 // Seconds per run of each side, kept for the pairs that compare runs made before them.
 struct Times {
     double allThreads = 0;
@@ -56,12 +63,12 @@ struct Times {
     double gmp = 0;
 };
 Times& TimesOf(std::uint32_t n) {
-    static Times times[3];
-    return times[n == 1'000'000 ? 0 : n == 10'000'000 ? 1 : 2];
+    static std::map<std::uint32_t, Times> times;
+    return times[n];
 }
 std::string& OurText(std::uint32_t n) {
-    static std::string texts[3];
-    return texts[n == 1'000'000 ? 0 : n == 10'000'000 ? 1 : 2];
+    static std::map<std::uint32_t, std::string> texts;
+    return texts[n];
 }
 
 void Ours(benchmark::State& state, std::uint32_t n, unsigned threads) {
@@ -100,6 +107,17 @@ void Gmp(benchmark::State& state, std::uint32_t n) {
     if (!ours.empty() && ours != text) state.SkipWithError("the two sides wrote different texts");
 }
 
+// GMP's n! alone, in binary: what its own algorithm takes before any text.
+void GmpBinary(benchmark::State& state, std::uint32_t n) {
+    for (auto _ : state) {
+        mpz_t f;
+        mpz_init(f);
+        mpz_fac_ui(f, n);
+        benchmark::DoNotOptimize(f->_mp_d);
+        mpz_clear(f);
+    }
+}
+
 // A side whose time was measured by an earlier case (the same GMP run, or our own runs):
 // reported as that time, so that the pair prints its ratio without running GMP twice.
 void Recorded(benchmark::State& state, const double* seconds) {
@@ -122,31 +140,59 @@ void Memory(benchmark::State& state, std::uint32_t n) {
     state.counters["threads"] = bignum::ComputeThreads();
 }
 
-// The largest single product at n = 10^7, the root of the factorial's tree, which splits at
-// its middle block: the product of the factors up to 5000000 by that of the rest, on every
-// thread.
-void LastProduct(benchmark::State& state) {
-    const std::vector<Limb> low = bignum::FactorialLimbs(5'000'000);
-    bignum::ProductAccumulator rest;
-    std::vector<Limb> block;
-    for (std::uint32_t first = 5'000'001; first <= 10'000'000; first += 25) {
-        bignum::BlockProduct(first, first + 24, block);
-        rest.Push(std::move(block));
+// The two largest products at n = 10^7, the last step of the swing factorials: the square of
+// 5000000!, and that square by the swing of 10^7; on every thread.
+struct LastStep {
+    std::vector<Limb> half = bignum::FactorialLimbs(5'000'000);
+    std::vector<Limb> swing;
+    std::vector<Limb> square;
+
+    LastStep() {
+        bignum::OddPrimeSieve sieve;
+        std::vector<std::uint64_t> words;
+        if (!sieve.Build(10'000'000) || !bignum::SwingWords(10'000'000, sieve, words) ||
+            bignum::BalancedProduct(bignum::WordFactors(words), swing) != bignum::WorkStatus::kDone)
+            swing.assign(1, 1);
+        square.resize(2 * half.size());
+        bignum::SquareLimbs(half.data(), half.size(), square.data());
+        while (square.size() > 1 && square.back() == 0)
+            square.pop_back();
     }
-    std::vector<Limb> high;
-    rest.Finish(high);
-    std::vector<Limb> out(low.size() + high.size());
+};
+const LastStep& TheLastStep() {
+    static const LastStep step;
+    return step;
+}
+
+void LastSquare(benchmark::State& state) {
+    const LastStep& step = TheLastStep();
+    std::vector<Limb> out(2 * step.half.size());
     for (auto _ : state) {
-        bignum::MultiplyLimbs(low.data(), low.size(), high.data(), high.size(), out.data());
+        bignum::SquareLimbs(step.half.data(), step.half.size(), out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["limbs_a"] = double(low.size());
-    state.counters["limbs_b"] = double(high.size());
+    state.counters["limbs"] = double(step.half.size());
+}
+
+void LastSwingProduct(benchmark::State& state) {
+    const LastStep& step = TheLastStep();
+    std::vector<Limb> out(step.square.size() + step.swing.size());
+    for (auto _ : state) {
+        bignum::MultiplyLimbs(step.square.data(), step.square.size(), step.swing.data(),
+                              step.swing.size(), out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["limbs_a"] = double(step.square.size());
+    state.counters["limbs_b"] = double(step.swing.size());
 }
 
 const bool registered = [] {
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
+    const std::string threads = "threads" + std::to_string(bignum::ComputeThreads());
+    // Small n, where handing work to threads costs most against the work itself.
+    RegisterBenchmark("fact_1e5/ours", Ours, 100'000u, 0u)->Unit(ms);
+    RegisterBenchmark("fact_1e5/gmp", Gmp, 100'000u)->Unit(ms);
     RegisterBenchmark("fact_1e6/ours", Ours, 1'000'000u, 0u)->Unit(ms);
     RegisterBenchmark("fact_1e6/gmp", Gmp, 1'000'000u)->Unit(ms)->Iterations(2);
     RegisterBenchmark("fact_1e7/ours", Ours, 10'000'000u, 0u)->Unit(ms)->Iterations(3);
@@ -156,24 +202,34 @@ const bool registered = [] {
         ->Unit(ms)
         ->UseManualTime()
         ->Iterations(1);
+    RegisterBenchmark("fact_1e7_1thread/binary", GmpBinary, 10'000'000u)->Unit(ms)->Iterations(1);
     // speedup_1e7: one thread's time over all threads' time, the thread count in the name.
     RegisterBenchmark("speedup_1e7/ours", Recorded, &TimesOf(10'000'000).oneThread)
         ->Unit(ms)
         ->UseManualTime()
         ->Iterations(1);
-    const std::string threads = "speedup_1e7/threads" + std::to_string(bignum::ComputeThreads());
-    RegisterBenchmark(threads.c_str(), Recorded, &TimesOf(10'000'000).allThreads)
+    RegisterBenchmark(("speedup_1e7/" + threads).c_str(), Recorded, &TimesOf(10'000'000).allThreads)
         ->Unit(ms)
         ->UseManualTime()
         ->Iterations(1);
-    RegisterBenchmark("fact_1e7_last_product", LastProduct)->Unit(ms);
+    RegisterBenchmark("fact_1e7_last_square", LastSquare)->Unit(ms);
+    RegisterBenchmark("fact_1e7_last_swing_product", LastSwingProduct)->Unit(ms);
     RegisterBenchmark("fact_memory_1e6", Memory, 1'000'000u)->Unit(ms)->Iterations(1);
     RegisterBenchmark("fact_memory_1e7", Memory, 10'000'000u)->Unit(ms)->Iterations(1);
     const char* huge = std::getenv("ZT_BENCH_HUGE");
-    if (huge != nullptr && *huge == '1')
+    if (huge != nullptr && *huge == '1') {
         RegisterBenchmark("fact_1e8", Memory, 100'000'000u)
             ->Unit(benchmark::kSecond)
             ->Iterations(1);
+        RegisterBenchmark("fact_max", Memory, kLargestN)->Unit(benchmark::kSecond)->Iterations(1);
+        // speedup_1e8: one thread's time over all threads' time, both timed here.
+        RegisterBenchmark("speedup_1e8/ours", Ours, 100'000'000u, 1u)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+        RegisterBenchmark(("speedup_1e8/" + threads).c_str(), Ours, 100'000'000u, 0u)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    }
     return true;
 }();
 
