@@ -45,13 +45,13 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
     // side-by-side work had at once, again, for the rest of the run.
     const std::uint64_t kept = parallel ? sideBySide : 0;
 
-    // Then the last squaring and product, by far the largest: (n/2)! of half n!'s length, its
-    // square, the swings, and the square's working memory; then the square, the product
-    // n! being made, the swings and the product's working memory.
-    const std::uint64_t squaring =
-        limbBytes / 2 + limbBytes + 4 * swings + scratch(limbs / 2 + 1, limbs / 2 + 1);
-    const std::uint64_t product = 2 * limbBytes + 4 * swings + scratch(limbs, swing);
-    const std::uint64_t chain = squaring > product ? squaring : product;
+    // Then the squarings and products, in two buffers of n!'s length made once (a few limbs
+    // to spare each), beside the swings not yet used (the largest is the last) and the working
+    // memory of the largest square or product.
+    const std::uint64_t squareScratch = scratch(limbs / 2 + 1, limbs / 2 + 1);
+    const std::uint64_t productScratch = scratch(limbs, swing);
+    const std::uint64_t chain = 2 * (limbBytes + 64) + 4 * swings +
+                                (squareScratch > productScratch ? squareScratch : productScratch);
     const std::uint64_t computing = twiddles + kept + (chain > sideBySide ? chain : sideBySide);
     // Then the limbs, the number's copy of them and its text.
     const std::uint64_t writing = 2 * limbBytes + textBytes;

@@ -1,7 +1,9 @@
 #include "bignum/product_tree/swing_factorial.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -71,29 +73,51 @@ WorkStatus Fail() {
     return StopRequested() ? WorkStatus::kStopped : WorkStatus::kOutOfMemory;
 }
 
-// out = a^2 * b, through a square and then the product by b; a is released on the way.
-WorkStatus SquareTimes(std::vector<Limb>& a, const std::vector<Limb>& b, std::vector<Limb>& out) {
-    std::vector<Limb> square;
-    try {
-        if (!SizeProductUnlessStopped(square, 2 * a.size())) return WorkStatus::kStopped;
-    } catch (const std::bad_alloc&) {
-        return WorkStatus::kOutOfMemory;
-    }
-    if (!SquareLimbs(a.data(), a.size(), square.data())) return Fail();
-    a = std::vector<Limb>();
-    while (square.size() > 1 && square.back() == 0)
-        square.pop_back();
-    if (StopRequested()) return WorkStatus::kStopped;
-    try {
-        if (!SizeProductUnlessStopped(out, square.size() + b.size())) return WorkStatus::kStopped;
-    } catch (const std::bad_alloc&) {
-        return WorkStatus::kOutOfMemory;
-    }
-    if (!MultiplyLimbs(square.data(), square.size(), b.data(), b.size(), out.data())) return Fail();
-    while (out.size() > 1 && out.back() == 0)
-        out.pop_back();
-    return WorkStatus::kDone;
+std::size_t Trimmed(const Limb* limbs, std::size_t size) {
+    while (size > 1 && limbs[size - 1] == 0)
+        --size;
+    return size;
 }
+
+// The squarings and products, each in memory its step before used: two buffers of n!'s
+// length, `result` and the squares', are made once and taken in turn, so that the pages of a
+// hundred MB are faulted in once and not at every step. Step k squares m_{k+1}! (in `result`)
+// into the squares' buffer, and writes the square times swing(m_k) back into `result`.
+class Chain {
+  public:
+    // False when memory ran out or a stop was requested.
+    bool Reserve(std::size_t limbs, std::vector<Limb>& result) {
+        capacity_ = limbs;
+        try {
+            if (!SizeProductUnlessStopped(result, limbs)) return false;
+            squares_ = std::make_unique_for_overwrite<Limb[]>(limbs);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        AdviseHugePages(squares_.get(), limbs * sizeof(Limb));
+        return true;
+    }
+
+    // result[0, length) = x^2 * swing, x in result[0, length) before. False when memory ran
+    // out, a stop was requested, or (never, with the bound Reserve was given) a step would not
+    // fit.
+    bool Step(Limb* result, std::size_t& length, const std::vector<Limb>& swing) {
+        if (2 * length > capacity_) return false;
+        if (!SquareLimbs(result, length, squares_.get())) return false;
+        const std::size_t square = Trimmed(squares_.get(), 2 * length);
+        if (square + swing.size() > capacity_ || StopRequested()) return false;
+        if (!MultiplyLimbs(squares_.get(), square, swing.data(), swing.size(), result))
+            return false;
+        length = Trimmed(result, square + swing.size());
+        return true;
+    }
+
+    void Release() { squares_.reset(); }
+
+  private:
+    std::unique_ptr<Limb[]> squares_;
+    std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -139,18 +163,23 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
         out = std::move(base);
         return WorkStatus::kDone;
     }
-    std::vector<Limb> x = std::move(base);
+    // Every step's square and product is at most n!'s length (a limb or two more, before the
+    // top zeros go), and n! is within a limb of its estimate.
+    Chain chain;
+    if (!chain.Reserve(static_cast<std::size_t>(FactorialLimbsEstimate(n)) + 8, out)) return Fail();
+    std::copy(base.begin(), base.end(), out.begin());
+    std::size_t length = base.size();
+    base = std::vector<Limb>();
     for (int i = k - 1; i >= 0; --i) {
         if (StopRequested()) return WorkStatus::kStopped;
-        std::vector<Limb> next;
-        const WorkStatus s = SquareTimes(x, swings[i], i == 0 ? out : next);
-        if (s != WorkStatus::kDone) return s;
+        if (!chain.Step(out.data(), length, swings[i])) return Fail();
         swings[i] = std::vector<Limb>();
-        if (i > 0) x = std::move(next);
         const std::uint64_t share = shares[k + 1 + (k - 1 - i)];
         if (progress.counter != nullptr && share != 0)
             progress.counter->fetch_add(share, std::memory_order_release);
     }
+    chain.Release();
+    out.resize(length);
     return WorkStatus::kDone;
 }
 
