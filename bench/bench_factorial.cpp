@@ -190,11 +190,17 @@ const bool registered = [] {
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
     const std::string threads = "threads" + std::to_string(bignum::ComputeThreads());
-    // Small n, where handing work to threads costs most against the work itself.
-    RegisterBenchmark("fact_1e5/ours", Ours, 100'000u, 0u)->Unit(ms);
-    RegisterBenchmark("fact_1e5/gmp", Gmp, 100'000u)->Unit(ms);
-    RegisterBenchmark("fact_1e6/ours", Ours, 1'000'000u, 0u)->Unit(ms);
-    RegisterBenchmark("fact_1e6/gmp", Gmp, 1'000'000u)->Unit(ms)->Iterations(2);
+    // Small n, where handing work to threads costs most against the work itself; each also on
+    // one thread against GMP's binary n! (scripts/plot-factorial draws them all).
+    std::uint32_t n = 1000;
+    for (const char* name : {"fact_1e3", "fact_1e4", "fact_1e5", "fact_1e6"}) {
+        const std::string pair = name;
+        RegisterBenchmark((pair + "/ours").c_str(), Ours, n, 0u)->Unit(ms);
+        RegisterBenchmark((pair + "/gmp").c_str(), Gmp, n)->Unit(ms);
+        RegisterBenchmark((pair + "_1thread/ours").c_str(), Ours, n, 1u)->Unit(ms);
+        RegisterBenchmark((pair + "_1thread/binary").c_str(), GmpBinary, n)->Unit(ms);
+        n *= 10;
+    }
     RegisterBenchmark("fact_1e7/ours", Ours, 10'000'000u, 0u)->Unit(ms)->Iterations(3);
     RegisterBenchmark("fact_1e7/gmp", Gmp, 10'000'000u)->Unit(ms)->Iterations(1);
     RegisterBenchmark("fact_1e7_1thread/ours", Ours, 10'000'000u, 1u)->Unit(ms)->Iterations(1);

@@ -34,7 +34,8 @@ class Tree {
         const std::uint64_t mid = lo + (hi - lo) / 2;
         std::vector<Limb> halves[2];
         WorkStatus status[2] = {WorkStatus::kDone, WorkStatus::kDone};
-        const bool sideBySide = factors_.EstimatedLimbs(lo, hi) <= kSideBySideLimbs;
+        const double limbs = factors_.EstimatedLimbs(lo, hi);
+        const bool sideBySide = limbs <= kSideBySideLimbs && limbs >= kSideBySideFromLimbs;
         const std::uint64_t halfWidth = sideBySide ? 2 * width : width;
         const auto half = [&](std::size_t i) {
             status[i] = i == 0 ? Product(lo, mid, depth + 1, halves[0], halfWidth)

@@ -3,9 +3,10 @@
 // range of factors splits at its middle, whatever the thread count, so the same products are
 // formed in every run. Ranges of up to kLeafFactors factors are multiplied on one thread
 // through a ProductAccumulator (product_accumulator.h); above that the halves of a range run
-// side by side on the compute threads while the range's product is at most kSideBySideLimbs
-// limbs, one after the other above it (each using every thread inside its products), so that
-// the working memory of the largest products is never needed twice at once.
+// side by side on the compute threads while the range's product is between kSideBySideFromLimbs
+// limbs (below, handing a half over costs more than it saves) and kSideBySideLimbs, one after
+// the other above it (each using every thread inside its products), so that the working
+// memory of the largest products is never needed twice at once.
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +18,7 @@
 namespace bignum {
 
 inline constexpr std::uint64_t kLeafFactors = 16;
+inline constexpr double kSideBySideFromLimbs = 4096;
 inline constexpr double kSideBySideLimbs = double(1 << 23);
 
 // The factors of a balanced product, numbered from 0; read from several threads at once.

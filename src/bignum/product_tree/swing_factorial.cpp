@@ -140,8 +140,9 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
     {
         OddPrimeSieve sieve;
         if (!sieve.Build(n)) return Fail();
-        // The largest swing first: the others fill the threads around it.
-        const bool ran = ParallelFor(std::size_t(k) + 1, [&](std::size_t i) {
+        // The largest swing first: the others fill the threads around it. Small ones together
+        // are quicker made on this thread than handed over.
+        const auto make = [&](std::size_t i) {
             const ProductProgress part{progress.counter, shares[int(i)]};
             if (i == std::size_t(k)) {
                 status[i] = BalancedProduct(FactorialBlocks(levels.Base()), base, part);
@@ -153,7 +154,14 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
                 return;
             }
             status[i] = BalancedProduct(WordFactors(words), swings[i], part);
-        });
+        };
+        bool ran = true;
+        if (2 * SwingLimbsEstimate(n) >= kSideBySideFromLimbs) {
+            ran = ParallelFor(std::size_t(k) + 1, make);
+        } else {
+            for (int i = 0; i <= k; ++i)
+                make(std::size_t(i));
+        }
         if (!ran) return WorkStatus::kStopped;
     }
     for (int i = 0; i <= k; ++i)

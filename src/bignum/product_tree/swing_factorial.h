@@ -26,7 +26,7 @@ namespace bignum {
 
 // From this n on, ComputeFactorialLimbs takes the swing factorials; below it the balanced
 // product of 1 ... n, which is then as fast. And the unrolling stops at the first m below it.
-inline constexpr std::uint32_t kSwingFromN = 4096;
+inline constexpr std::uint32_t kSwingFromN = 256;
 
 // n! (n >= kSwingFromN) into out, `progress.credit` units counted through the run. out is
 // unspecified unless kDone.
