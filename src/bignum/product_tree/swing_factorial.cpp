@@ -79,6 +79,14 @@ std::size_t Trimmed(const Limb* limbs, std::size_t size) {
     return size;
 }
 
+// Zero limbs at the bottom of a number that is not zero.
+std::size_t LowZeros(const Limb* limbs, std::size_t size) {
+    std::size_t zeros = 0;
+    while (zeros + 1 < size && limbs[zeros] == 0)
+        ++zeros;
+    return zeros;
+}
+
 // The squarings and products, each in memory its step before used: two buffers of n!'s
 // length, `result` and the squares', are made once and taken in turn, so that the pages of a
 // hundred MB are faulted in once and not at every step. Step k squares m_{k+1}! (in `result`)
@@ -98,17 +106,25 @@ class Chain {
         return true;
     }
 
-    // result[0, length) = x^2 * swing, x in result[0, length) before. False when memory ran
-    // out, a stop was requested, or (never, with the bound Reserve was given) a step would not
-    // fit.
+    // result[0, length) = x^2 * swing, x in result[0, length) before. The zero limbs at the
+    // bottom of both (m! ends in some m / 4 decimal zeros: 4 % of its limbs) are left out of
+    // the square and the product and put back below them. False when memory ran out, a stop
+    // was requested, or (never, with the bound Reserve was given) a step would not fit.
     bool Step(Limb* result, std::size_t& length, const std::vector<Limb>& swing) {
-        if (2 * length > capacity_) return false;
-        if (!SquareLimbs(result, length, squares_.get())) return false;
-        const std::size_t square = Trimmed(squares_.get(), 2 * length);
-        if (square + swing.size() > capacity_ || StopRequested()) return false;
-        if (!MultiplyLimbs(squares_.get(), square, swing.data(), swing.size(), result))
+        const std::size_t zeros = LowZeros(result, length);
+        const std::size_t swingZeros = LowZeros(swing.data(), swing.size());
+        const std::size_t shift = 2 * zeros + swingZeros;
+        const std::size_t half = length - zeros;
+        if (2 * half > capacity_) return false;
+        if (!SquareLimbs(result + zeros, half, squares_.get())) return false;
+        const std::size_t square = Trimmed(squares_.get(), 2 * half);
+        const std::size_t swingLength = swing.size() - swingZeros;
+        if (shift + square + swingLength > capacity_ || StopRequested()) return false;
+        if (!MultiplyLimbs(squares_.get(), square, swing.data() + swingZeros, swingLength,
+                           result + shift))
             return false;
-        length = Trimmed(result, square + swing.size());
+        std::fill(result, result + shift, Limb{0});
+        length = shift + Trimmed(result + shift, square + swingLength);
         return true;
     }
 
