@@ -36,6 +36,11 @@ struct Levels {
 
 // Relative cost of a product with an output of `limbs` limbs: what the progress count is
 // spread by, not a time.
+// A balanced product of words costs about this many products of its length: it goes through
+// every level from words to the top (at n = 10^7 on one thread the swings took 0.31 us a
+// limb, the squarings with their products 0.06 us a limb of their results).
+constexpr double kTreeCost = 13;
+
 double Cost(double limbs) {
     return limbs * std::log2(limbs + 2.0);
 }
@@ -144,8 +149,8 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
     // Shares: the swings (0 ... k-1), the base (k), then the k steps of squaring (k+1 ...).
     double costs[2 * 33 + 1];
     for (int i = 0; i < k; ++i)
-        costs[i] = Cost(SwingLimbsEstimate(levels.m[i])) * 1.5;
-    costs[k] = Cost(FactorialLimbsEstimate(levels.Base())) * 1.5;
+        costs[i] = kTreeCost * Cost(SwingLimbsEstimate(levels.m[i]));
+    costs[k] = kTreeCost * Cost(FactorialLimbsEstimate(levels.Base()));
     for (int i = 0; i < k; ++i)
         costs[k + 1 + i] = 2 * Cost(FactorialLimbsEstimate(levels.m[k - 1 - i]));
     const CreditShares shares(progress.credit, costs, 2 * k + 1);
