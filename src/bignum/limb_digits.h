@@ -13,9 +13,10 @@ namespace bignum {
 // a stop is seen between them.
 inline constexpr std::size_t kDigitPartLimbs = std::size_t{1} << 16;
 
-// text.resize(length) for a text about to be overwritten whole: large pages asked for first
-// (huge_pages.h), then grown in steps between which a stop (StopScope, compute_threads.h) is
-// seen. False, and the text empty, when a stop was requested or memory ran out.
+// text.resize(length) for a text about to be overwritten whole: its pages backed side by side
+// on the compute threads first (number/large_buffers.h), then grown in steps between which a stop
+// (StopScope, compute_threads.h) is seen. False, and the text empty, when a stop was requested or
+// memory ran out.
 bool SizeTextUnlessStopped(std::string& text, std::size_t length) noexcept;
 
 // out[0, 9 count) = the nine digits of each limb, leading zeros kept, limbs[count - 1] first.

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "bignum/compute_threads.h"
-#include "bignum/number/huge_pages.h"
 #include "bignum/threads/parallel_for.h"
 
 namespace bignum::detail {
@@ -32,7 +31,6 @@ LimbCopy CopyLimbs(Limb* to, const Limb* from, std::size_t count, bool checkRang
         std::memcpy(to, from, count * sizeof(Limb));
         return LimbCopy::kCopied;
     }
-    AdviseHugePages(to, count * sizeof(Limb));
     std::atomic<bool> outOfRange{false};
     const bool ran = ParallelFor(parts, [&](std::size_t part) {
         const IndexRange range = PartRange(count, parts, part, 1024);

@@ -3,7 +3,7 @@
 //
 // One thread copies a few GB/s at best into memory it touches first (every new page a
 // fault); the threads together come near the memory's speed, each faulting in the pages it
-// fills.
+// fills (large_buffers.h).
 
 #include <cstddef>
 

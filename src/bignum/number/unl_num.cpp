@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "bignum/compute_threads.h"
-#include "bignum/number/huge_pages.h"
 #include "bignum/number/limb_copy.h"
 #include "bignum/number/unl_num_record.h"
 
@@ -64,7 +63,6 @@ UnlNum UnlNum::FromIntegerLimbs(std::vector<Limb> limbs) noexcept {
     if (record == nullptr) return UnlNum(record);
     // Checked and copied in parts side by side, between which a stop is seen: n! near 10^8 has
     // 84 million limbs. A limb out of range would break every later digit count.
-    AdviseHugePages(record->intLimbs.data, size * sizeof(Limb));
     if (detail::CopyLimbs(record->intLimbs.data, limbs.data(), size, true) !=
         detail::LimbCopy::kCopied) {
         detail::ReleaseRecord(record);

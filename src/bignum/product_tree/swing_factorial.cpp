@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bignum/compute_threads.h"
+#include "bignum/number/large_buffers.h"
 #include "bignum/product_tree/factorial_blocks.h"
 #include "bignum/product_tree/prime_sieve.h"
 #include "bignum/product_tree/product_buffer.h"
@@ -107,7 +108,7 @@ class Chain {
         } catch (const std::bad_alloc&) {
             return false;
         }
-        AdviseHugePages(squares_.get(), limbs * sizeof(Limb));
+        BackPagesSideBySide(squares_.get(), limbs * sizeof(Limb));
         return true;
     }
 

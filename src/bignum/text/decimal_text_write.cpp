@@ -5,7 +5,7 @@
 
 #include "bignum/compute_threads.h"
 #include "bignum/limb_digits.h"
-#include "bignum/number/huge_pages.h"
+#include "bignum/number/large_buffers.h"
 #include "bignum/number/limb_storage.h"
 #include "bignum/number/unl_num_record.h"
 #include "bignum/threads/parallel_for.h"
@@ -49,7 +49,7 @@ bool SizeTextUnlessStopped(std::string& text, std::size_t length) noexcept {
     try {
         text.clear();
         text.reserve(length);
-        AdviseHugePages(text.data(), length);
+        BackPagesSideBySide(text.data(), length);
         if (ResizeUnlessStopped(text, length)) return true;
     } catch (const std::bad_alloc&) {
     }
