@@ -5,8 +5,8 @@
 //
 // row_memory_* measure the peak memory of that whole path, the cache's copy and the list's
 // cell included, against the estimate the program checks the room with before it starts.
-// Each runs in a process of its own (scripts/bench does that); row_memory_1e8 only with
-// ZT_BENCH_HUGE=1.
+// Each runs in a process of its own (scripts/bench does that); row_memory_1e8 and
+// row_memory_max (the largest n the program allows) only with ZT_BENCH_HUGE=1.
 
 #include <benchmark/benchmark.h>
 
@@ -93,10 +93,14 @@ BENCHMARK_CAPTURE(Memory, 1e7, 10'000'000)
 namespace {
 const bool registeredHuge = [] {
     const char* huge = std::getenv("ZT_BENCH_HUGE");
-    if (huge != nullptr && *huge == '1')
+    if (huge != nullptr && *huge == '1') {
         benchmark::RegisterBenchmark("row_memory_1e8", Memory, 100'000'000L)
             ->Unit(benchmark::kSecond)
             ->Iterations(1);
+        benchmark::RegisterBenchmark("row_memory_max", Memory, 268'000'000L)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    }
     return true;
 }();
 }  // namespace
