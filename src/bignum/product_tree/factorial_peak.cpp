@@ -39,7 +39,11 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
     const std::uint64_t products =
         (parallel ? 4 * scratch(range / 4 + 1, range / 4 + 1) : scratch(range / 2, range / 2)) +
         3 * 4 * swings;
-    const std::uint64_t sideBySide = std::uint64_t{n} / 16 + 8 + 4 * swings + products;
+    // Beside the two largest swings run the squarings up to (n/4)!, in buffers of its length.
+    const std::uint64_t lowerSquarings =
+        2 * (limbBytes / 4 + 64) + scratch(limbs / 8 + 1, limbs / 8 + 1);
+    const std::uint64_t sideBySide =
+        std::uint64_t{n} / 16 + 8 + 4 * swings + products + lowerSquarings;
     // The C library keeps what a thread freed in blocks below its mapping threshold (32 MB
     // with glibc) for that thread's next requests instead of giving it back: as much as the
     // side-by-side work had at once, again, for the rest of the run.

@@ -159,14 +159,19 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
     std::vector<Limb> swings[33];
     std::vector<Limb> base;
     WorkStatus status[34] = {};
-    {
-        OddPrimeSieve sieve;
-        if (!sieve.Build(n)) return Fail();
-        // The largest swing first: the others fill the threads around it. Small ones together
-        // are quicker made on this thread than handed over.
-        const auto make = [&](std::size_t i) {
-            const ProductProgress part{progress.counter, shares[int(i)]};
-            if (i == std::size_t(k)) {
+    const auto share = [&](int i) {
+        if (progress.counter != nullptr && shares[i] != 0)
+            progress.counter->fetch_add(shares[i], std::memory_order_release);
+    };
+    // Small ones together are quicker made on this thread than handed over.
+    const bool sideBySide = 2 * SwingLimbsEstimate(n) >= kSideBySideFromLimbs;
+    // Makes swings [first, last) (k: the base) side by side, the largest first: the others fill
+    // the threads around it. False when a stop skipped some.
+    const auto make = [&](const OddPrimeSieve& sieve, int first, int last) {
+        const auto one = [&](std::size_t j) {
+            const int i = first + int(j);
+            const ProductProgress part{progress.counter, shares[i]};
+            if (i == k) {
                 status[i] = BalancedProduct(FactorialBlocks(levels.Base()), base, part);
                 return;
             }
@@ -177,40 +182,76 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
             }
             status[i] = BalancedProduct(WordFactors(words), swings[i], part);
         };
+        if (sideBySide) return ParallelFor(std::size_t(last - first), one);
+        for (int i = first; i < last; ++i)
+            one(std::size_t(i - first));
+        return true;
+    };
+    // result = m_to!, from x = m_from! (taken) through the squarings and products by the swings
+    // from - 1 ... to.
+    const auto squarings = [&](int from, int to, std::vector<Limb>& x, std::vector<Limb>& result) {
+        if (from == to) {
+            result = std::move(x);
+            return WorkStatus::kDone;
+        }
+        // Every step's square and product is at most the length of its factorial (a limb or
+        // two more, before the top zeros go), and a factorial is within a limb of its estimate.
+        Chain chain;
+        if (!chain.Reserve(static_cast<std::size_t>(FactorialLimbsEstimate(levels.m[to])) + 8,
+                           result))
+            return Fail();
+        std::copy(x.begin(), x.end(), result.begin());
+        std::size_t length = x.size();
+        x = std::vector<Limb>();
+        for (int i = from - 1; i >= to; --i) {
+            if (StopRequested()) return WorkStatus::kStopped;
+            if (!chain.Step(result.data(), length, swings[i])) return Fail();
+            swings[i] = std::vector<Limb>();
+            share(k + 1 + (k - 1 - i));
+        }
+        result.resize(length);
+        return WorkStatus::kDone;
+    };
+
+    // The two largest swings are made side by side with everything below them: the smaller
+    // swings, the base and the squarings up to m_2!, whose products are too short to keep
+    // every thread busy on their own.
+    const int upper = sideBySide && k >= 3 ? 2 : 0;
+    std::vector<Limb> lower;  // m_upper!
+    WorkStatus lowerStatus = WorkStatus::kDone;
+    {
+        OddPrimeSieve sieve;
+        if (!sieve.Build(n)) return Fail();
+        const auto below = [&] {
+            if (!make(sieve, upper, k + 1)) {
+                lowerStatus = WorkStatus::kStopped;
+                return;
+            }
+            for (int i = upper; i <= k; ++i)
+                if (status[i] != WorkStatus::kDone) {
+                    lowerStatus = status[i];
+                    return;
+                }
+            lowerStatus = squarings(k, upper, base, lower);
+        };
         bool ran = true;
-        if (2 * SwingLimbsEstimate(n) >= kSideBySideFromLimbs) {
-            ran = ParallelFor(std::size_t(k) + 1, make);
+        if (upper == 0) {
+            below();
         } else {
-            for (int i = 0; i <= k; ++i)
-                make(std::size_t(i));
+            ran = ParallelFor(2, [&](std::size_t part) {
+                if (part == 0) {
+                    below();
+                } else if (!make(sieve, 0, upper)) {
+                    status[0] = WorkStatus::kStopped;
+                }
+            });
         }
         if (!ran) return WorkStatus::kStopped;
     }
-    for (int i = 0; i <= k; ++i)
+    if (lowerStatus != WorkStatus::kDone) return lowerStatus;
+    for (int i = 0; i < upper; ++i)
         if (status[i] != WorkStatus::kDone) return status[i];
-
-    if (k == 0) {
-        out = std::move(base);
-        return WorkStatus::kDone;
-    }
-    // Every step's square and product is at most n!'s length (a limb or two more, before the
-    // top zeros go), and n! is within a limb of its estimate.
-    Chain chain;
-    if (!chain.Reserve(static_cast<std::size_t>(FactorialLimbsEstimate(n)) + 8, out)) return Fail();
-    std::copy(base.begin(), base.end(), out.begin());
-    std::size_t length = base.size();
-    base = std::vector<Limb>();
-    for (int i = k - 1; i >= 0; --i) {
-        if (StopRequested()) return WorkStatus::kStopped;
-        if (!chain.Step(out.data(), length, swings[i])) return Fail();
-        swings[i] = std::vector<Limb>();
-        const std::uint64_t share = shares[k + 1 + (k - 1 - i)];
-        if (progress.counter != nullptr && share != 0)
-            progress.counter->fetch_add(share, std::memory_order_release);
-    }
-    chain.Release();
-    out.resize(length);
-    return WorkStatus::kDone;
+    return squarings(upper, 0, lower, out);
 }
 
 }  // namespace bignum
