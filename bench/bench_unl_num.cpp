@@ -1,11 +1,15 @@
 // UnlNum beside GMP on the same values: a product by a one-limb factor, decimal text, and
-// n! by one multiplication per factor. Each pair prints "ratio NAME ours/gmp".
+// n! by one multiplication per factor. Each pair prints "ratio NAME ours/gmp". And a number
+// made from the limbs of 10^8! (checked and copied) beside one plain copy of them into fresh
+// memory on one thread: "ratio from_limbs_1e8_vs_memcpy".
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -119,6 +123,29 @@ void SeqFactGmp(benchmark::State& state, int n) {
     mpz_clear(product);
 }
 
+// The limbs of 10^8!: 84 million, 336 MB.
+constexpr std::size_t kLimbsOf1e8 = 84'062'285;
+
+void FromLimbsOurs(benchmark::State& state) {
+    const std::vector<Limb> limbs(kLimbsOf1e8, 123'456'789);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Limb> given = limbs;
+        state.ResumeTiming();
+        const UnlNum number = UnlNum::FromIntegerLimbs(std::move(given));
+        benchmark::DoNotOptimize(number.IntegerLimbs().data());
+    }
+}
+
+void FromLimbsMemcpy(benchmark::State& state) {
+    const std::vector<Limb> limbs(kLimbsOf1e8, 123'456'789);
+    for (auto _ : state) {
+        std::unique_ptr<Limb[]> copy(new Limb[limbs.size()]);
+        std::memcpy(copy.get(), limbs.data(), limbs.size() * sizeof(Limb));
+        benchmark::DoNotOptimize(copy.get());
+    }
+}
+
 template <typename Function, typename Argument>
 void RegisterPair(const std::string& name, Function ours, Function gmp, Argument argument,
                   benchmark::TimeUnit unit = benchmark::kMillisecond) {
@@ -138,6 +165,10 @@ const bool registered = [] {
     RegisterPair("totext_1e7", ToTextOurs, ToTextGmp, std::size_t{10'000'000});
     RegisterPair("seqfact_1e4", SeqFactOurs, SeqFactGmp, 10'000);
     RegisterPair("seqfact_1e5", SeqFactOurs, SeqFactGmp, 100'000);
+    benchmark::RegisterBenchmark("from_limbs_1e8/ours", FromLimbsOurs)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("from_limbs_1e8/memcpy", FromLimbsMemcpy)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
