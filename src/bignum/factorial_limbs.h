@@ -1,11 +1,11 @@
 #pragma once
-// n! as limbs. The factors 1 ... n go in blocks of kFactorialBlockLength (BlockProduct,
-// block_product.h); the blocks' products form a balanced tree of fixed shape, each range split
-// at its middle block, ranges of up to 16 blocks multiplied through a ProductAccumulator
-// (product_accumulator.h). The halves of a range run side by side on the compute threads
-// (compute_threads.h) while the range's product is at most 2^23 limbs, one after the other
-// above that (each using every thread inside its products), so that the working memory of
-// the largest products is never needed twice at once.
+// n! as limbs. From a few hundred on through swing factorials (product_tree/swing_factorial.h):
+// n! = (floor(n/2)!)^2 * swing(n), the swings products of prime powers from a sieve, so that
+// most of the work is a dozen squarings of halving length. Below that, and for the base of
+// the recursion, the factors 1 ... n go in blocks of kFactorialBlockLength (BlockProduct,
+// block_product.h) into a balanced product of fixed shape (balanced_product.h). Independent
+// products run side by side on the compute threads (compute_threads.h), long ones use every
+// thread inside themselves; results never depend on the thread count.
 //
 // The program calls ComputeFactorialLimbs on a compute thread of its own, under a StopScope,
 // and reads the progress from its window thread. After a huge n it may let go of the shared
@@ -29,17 +29,17 @@ enum class WorkStatus { kDone, kOutOfMemory, kStopped };
 
 // What a factorial computed on other threads has done so far; read from any thread.
 struct FactorialProgress {
-    // Full blocks of kFactorialBlockLength factors multiplied into the product so far. A
-    // range's blocks are counted in parts, one as each level of merges above them is made,
-    // so the count rises through the run, large merges included; every full block is counted
-    // once, and the count reaches n / kFactorialBlockLength exactly with the product.
+    // Full blocks of kFactorialBlockLength factors multiplied into the product so far, as far
+    // as the work done tells: the count of n / kFactorialBlockLength is spread over the steps
+    // by their cost and counted in parts as each step (a level of merges, a squaring and its
+    // product) is made, so it rises through the run, large merges included, and reaches
+    // n / kFactorialBlockLength exactly with the product.
     std::atomic<std::uint64_t> fullBlocks{0};
 };
 
 // n! into `out` (as FactorialLimbs), counting progress when `progress` is given. Stops early
 // under a StopScope (compute_threads.h) whose token is asked to stop; `out` is then empty.
-// The blocks' products form a balanced tree of fixed shape whose halves and long products run
-// on the compute threads; the working memory of the calling thread is given back at the end.
+// The working memory of the calling thread is given back at the end.
 WorkStatus ComputeFactorialLimbs(std::uint32_t n, std::vector<Limb>& out,
                                  FactorialProgress* progress = nullptr) noexcept;
 

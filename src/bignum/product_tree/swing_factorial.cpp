@@ -37,14 +37,14 @@ struct Levels {
 
 // Relative cost of a product with an output of `limbs` limbs: what the progress count is
 // spread by, not a time.
+double Cost(double limbs) {
+    return limbs * std::log2(limbs + 2.0);
+}
+
 // A balanced product of words costs about this many products of its length: it goes through
 // every level from words to the top (at n = 10^7 on one thread the swings took 0.31 us a
 // limb, the squarings with their products 0.06 us a limb of their results).
 constexpr double kTreeCost = 13;
-
-double Cost(double limbs) {
-    return limbs * std::log2(limbs + 2.0);
-}
 
 // The progress credit cut into consecutive shares by cost: share i is the step from the
 // cumulative cost before it to the cumulative cost after it, scaled to the whole credit and

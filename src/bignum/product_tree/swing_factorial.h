@@ -9,12 +9,15 @@
 // So most of the work is K squarings of halving length and K unbalanced products by swings
 // of some 5 % of their length, against a full product tree's dozen levels of products of the
 // whole length. The power of two stays in the swings: in base 10^9 it is no shift, and taking
-// it out would leave a product by 2^(n - popcount(n)) of about a thirtieth of n!'s length at
-// the end, which costs more than carrying the twos through the squarings.
+// it out would leave a product by 2^(n - popcount(n)) at the end, of the same shape as the
+// last product by a swing (at 10^7: 6.96 million limbs by 334 thousand), which costs as much
+// as the last square (bench_factorial: fact_1e7_last_*), some a quarter of the whole; carrying
+// the twos through the squarings makes them some 5 % longer.
 //
 // The base and every swing are independent: they are made side by side on the compute
-// threads, each through a balanced product; then the squarings and products run one after
-// the other, each using every thread inside itself.
+// threads, each through a balanced product, the two largest swings beside the squarings
+// below them; the squarings and products run one after the other, each using every thread
+// inside itself.
 
 #include <cstdint>
 #include <vector>
@@ -25,7 +28,9 @@
 namespace bignum {
 
 // From this n on, ComputeFactorialLimbs takes the swing factorials; below it the balanced
-// product of 1 ... n, which is then as fast. And the unrolling stops at the first m below it.
+// product of 1 ... n, which is then as fast (on one thread the swings take half its time at
+// n = 1000 and a third at 10^5; from 128 to 512 this switch made no measurable difference).
+// The unrolling stops at the first m below it.
 inline constexpr std::uint32_t kSwingFromN = 256;
 
 // n! (n >= kSwingFromN) into out, `progress.credit` units counted through the run. out is
