@@ -13,7 +13,9 @@ namespace {
 // Odd numbers a segment covers: 2^18 bits, 32 KB, sieved while it stays in the cache.
 constexpr std::uint64_t kSegmentOdds = std::uint64_t{1} << 18;
 
-std::uint32_t FloorSqrt(std::uint64_t x) {
+}  // namespace
+
+std::uint32_t FloorSqrt(std::uint64_t x) noexcept {
     auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
     while (r * r > x)
         --r;
@@ -21,8 +23,6 @@ std::uint32_t FloorSqrt(std::uint64_t x) {
         ++r;
     return static_cast<std::uint32_t>(r);
 }
-
-}  // namespace
 
 bool OddPrimeSieve::Build(std::uint32_t limit) noexcept {
     composite_.clear();

@@ -8,6 +8,9 @@
 
 namespace bignum {
 
+// floor(sqrt(x)) for x below 2^62, exact.
+std::uint32_t FloorSqrt(std::uint64_t x) noexcept;
+
 class OddPrimeSieve {
   public:
     // Marks the odd primes up to `limit` (at most 2^32 - 1). False when memory ran out or a

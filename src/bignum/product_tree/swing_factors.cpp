@@ -8,19 +8,6 @@
 
 namespace bignum {
 
-namespace {
-
-std::uint32_t FloorSqrt(std::uint32_t x) {
-    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
-    while (r * r > x)
-        --r;
-    while ((r + 1) * (r + 1) <= x)
-        ++r;
-    return static_cast<std::uint32_t>(r);
-}
-
-}  // namespace
-
 bool SwingWords(std::uint32_t m, const OddPrimeSieve& sieve,
                 std::vector<std::uint64_t>& words) noexcept {
     try {
