@@ -39,15 +39,21 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
     const std::uint64_t products =
         (parallel ? 4 * scratch(range / 4 + 1, range / 4 + 1) : scratch(range / 2, range / 2)) +
         3 * 4 * swings;
-    // Beside the two largest swings run the squarings up to (n/4)!, in buffers of its length.
-    const std::uint64_t lowerSquarings =
-        2 * (limbBytes / 4 + 64) + scratch(limbs / 8 + 1, limbs / 8 + 1);
-    const std::uint64_t sideBySide =
-        std::uint64_t{n} / 16 + 8 + 4 * swings + products + lowerSquarings;
+    const std::uint64_t trees = std::uint64_t{n} / 16 + 8 + 4 * swings + products;
+    // Beside the two largest swings run the squarings up to (n/4)!, in two buffers of its
+    // length, with the working memory of their largest square.
+    const std::uint64_t lowerBuffer = limbBytes / 4 + 64;
+    const std::uint64_t lowerSquarings = 2 * lowerBuffer + scratch(limbs / 8 + 1, limbs / 8 + 1);
+    const std::uint64_t sideBySide = trees + lowerSquarings;
     // The C library keeps what a thread freed in blocks below its mapping threshold (32 MB
     // with glibc) for that thread's next requests instead of giving it back: as much as the
-    // side-by-side work had at once, again, for the rest of the run.
-    const std::uint64_t kept = parallel ? sideBySide : 0;
+    // side-by-side products had at once, again, for the rest of the run, and the buffers of
+    // the lower squarings while they are that small. Larger blocks go back to the system when
+    // freed; the squarings' working memory stays in an arena (scratch_arena.h) that the last
+    // squarings draw on in turn, or that a compute thread gives back when it leaves the job.
+    const std::uint64_t mappingThreshold = std::uint64_t{32} << 20;
+    const std::uint64_t kept =
+        parallel ? trees + (lowerBuffer < mappingThreshold ? 2 * lowerBuffer : 0) : 0;
 
     // Then the squarings and products, in two buffers of n!'s length made once (a few limbs
     // to spare each), beside the swings not yet used (the largest is the last) and the working
