@@ -26,7 +26,6 @@ bool InRange(const Limb* limbs, std::size_t count) {
 LimbCopy CopyLimbs(Limb* to, const Limb* from, std::size_t count, bool checkRange) noexcept {
     const std::size_t parts = PartCount(count, kPartLimbs, 4);
     if (parts == 1) {
-        if (StopRequested()) return LimbCopy::kStopped;
         if (checkRange && !InRange(from, count)) return LimbCopy::kOutOfRange;
         std::memcpy(to, from, count * sizeof(Limb));
         return LimbCopy::kCopied;

@@ -15,7 +15,8 @@ enum class LimbCopy { kCopied, kOutOfRange, kStopped };
 
 // to[0, count) = from[0, count); with checkRange, kOutOfRange when a limb is kLimbBase or more.
 // Long runs go in parts on the compute threads, looking for a stop (StopScope) between
-// parts: kStopped then. Unless kCopied, `to` is partly written.
+// parts: kStopped then; a short run is copied whatever a stop says. Unless kCopied, `to` is
+// partly written.
 LimbCopy CopyLimbs(Limb* to, const Limb* from, std::size_t count, bool checkRange) noexcept;
 
 }  // namespace bignum::detail

@@ -63,8 +63,8 @@ UnlNum UnlNum::FromIntegerLimbs(std::vector<Limb> limbs) noexcept {
     if (record == nullptr) return UnlNum(record);
     // Checked and copied in parts side by side, between which a stop is seen: n! near 10^8 has
     // 84 million limbs. A limb out of range would break every later digit count.
-    if (detail::CopyLimbs(record->intLimbs.data, limbs.data(), size, true) !=
-        detail::LimbCopy::kCopied) {
+    if (StopRequested() || detail::CopyLimbs(record->intLimbs.data, limbs.data(), size, true) !=
+                               detail::LimbCopy::kCopied) {
         detail::ReleaseRecord(record);
         return UnlNum(nullptr);
     }
