@@ -140,9 +140,11 @@ TEST(FactorialLimbs, AgreesWithGmpAroundEverySwitchOfMethodAndLevel) {
 }
 
 TEST(FactorialLimbs, AgreesWithGmpForEverySmallN) {
+    // The sanitizer build stops at 1500: the rest adds time, not paths.
+    const std::uint32_t last = limbtest::kSanitized ? 1500 : 3000;
     mpz_t f;
     mpz_init_set_ui(f, 1);
-    for (std::uint32_t n = 0; n <= 3000; ++n) {
+    for (std::uint32_t n = 0; n <= last; ++n) {
         if (n > 1) mpz_mul_ui(f, f, n);
         ASSERT_EQ(limbtest::ToDecimal(bignum::FactorialLimbs(n)), Decimal(f)) << n << "!";
     }
@@ -168,7 +170,7 @@ TEST(FactorialLimbs, SwingProgressCountsEveryFullBlockOnceAtEveryThreadCount) {
 // the squarings, or near the end: each ends with kStopped, no limbs and the working memory
 // given back.
 TEST(FactorialLimbs, AStopInAnyPhaseLeavesNothingBehind) {
-    constexpr std::uint32_t kN = 400'000;
+    constexpr std::uint32_t kN = limbtest::kSanitized ? 150'000 : 400'000;
     constexpr std::uint64_t kBlocks = kN / bignum::kFactorialBlockLength;
     for (const std::uint64_t share : {1u, 20u, 50u, 80u, 97u}) {
         for (unsigned threads : {1u, 4u}) {
