@@ -59,7 +59,7 @@ Window::Window(const WindowLayout& def, WindowTie tie, Window* parent)
     setWindowTitle(ToQString(def.title));
     // Without an icon of its own a window carries the program's (the start window's).
     if (!def.icons.empty()) setWindowIcon(IconOf(def));
-    if (def.background) background_ = QPixmap(ToQString(def.background));
+    if (def.background) background_ = ScaledPicture(ToQString(def.background));
     applyFace();
     controls_.reserve(def.controls.size());
     for (const ControlLayout& control : def.controls) {
@@ -322,7 +322,7 @@ void Window::paintEvent(QPaintEvent*) {
     if (background_.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), background_);
+    painter.drawPixmap(rect(), background_.at(devicePixelRatio()));
 }
 
 }  // namespace rt

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "runtime/controls/scaled_picture.h"
 #include "runtime/layout.h"
 
 namespace rt {
@@ -83,7 +84,7 @@ class Window : public QWidget {
     QPointer<Window> disabledBy_;
     std::vector<QPointer<Window>> owned_;
     std::vector<Control> controls_;
-    QPixmap background_;
+    ScaledPicture background_;
     QPixmap stretched_;  // background_ at the window's size
     bool closed_ = false;
     bool placed_ = false;  // centred with the frame known
