@@ -13,7 +13,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts (dialogs, standard buttons, edit menus) in Chinese, loaded at start.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-# Every text on screen is Chinese: without a CJK font it shows as empty boxes.
+# Every text on screen is Chinese: without a CJK font it shows as empty boxes. Noto Sans CJK
+# comes first because it has a bold face of its own; the WenQuanYi fonts have none, and the
+# about box's bold names are then thickened by the program.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 # No maintainer scripts: the icon theme and the menu are refreshed by the dpkg triggers
 # of hicolor-icon-theme and desktop-file-utils.

@@ -11,7 +11,9 @@
 #include <initializer_list>
 
 #include "runtime/controls/combo_box.h"
+#include "runtime/controls/fonts.h"
 #include "runtime/controls/hyperlink.h"
+#include "runtime/controls/label.h"
 #include "runtime/controls/list_view.h"
 #include "runtime/controls/picture_box.h"
 #include "runtime/controls/progress_bar.h"
@@ -20,21 +22,6 @@
 #include "runtime/windows/qt_text.h"
 
 namespace rt {
-
-QFont MakeFont(const Font& font) {
-    QFont made = QApplication::font();
-    if (font.face) {
-        // The layouts name a Windows face; where it is missing, a CJK sans-serif of the
-        // same size stands in.
-        made.setFamilies({ToQString(font.face), QStringLiteral("Microsoft YaHei"),
-                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                          QStringLiteral("Source Han Sans SC"),
-                          QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
-    }
-    if (font.pixelHeight > 0) made.setPixelSize(font.pixelHeight);
-    made.setBold(font.bold);
-    return made;
-}
 
 QColor ToQColor(Colour colour) {
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
@@ -94,7 +81,7 @@ Button* MakeButton(const ControlLayout& def, QWidget* parent) {
 }
 
 QWidget* MakeLabel(const ControlLayout& def, QWidget* parent, bool transparent) {
-    auto* label = new QLabel(ToQString(def.text), parent);
+    auto* label = new LabelControl(ToQString(def.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(AlignmentOf(def));
     label->setWordWrap(def.flags & kWordWrap);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include <QColor>
-#include <QFont>
 #include <QObject>
 
 #include "runtime/layout.h"
@@ -12,7 +11,6 @@
 
 namespace rt {
 
-QFont MakeFont(const Font& font);
 QColor ToQColor(Colour colour);  // #RRGGBB only: not for kDefaultColour or kFaceColour
 
 // The save-file dialog of a window: settings from the layout, and the path chosen last.
