@@ -3,9 +3,13 @@
 ZT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZT_JOBS=$(nproc 2>/dev/null || echo 2)
 
-# What building and testing need on Debian 12 (Qt 6.4) or Ubuntu 24.04.
-ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libgtest-dev
-    libgmock-dev libgmp-dev fonts-wqy-microhei)
+# What building the program needs on Debian 12 (Qt 6.4) or Ubuntu 24.04 (the runtime talks to
+# X11 through XCB, found with pkg-config), with a Chinese font so that its texts show.
+ZT_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev
+    fonts-wqy-microhei)
+# What the tests and the benchmarks build against besides: GoogleTest, and GMP, the peer
+# they check and measure against.
+ZT_TEST_BUILD_PACKAGES=(libgtest-dev libgmock-dev libgmp-dev)
 # What the program needs to run: Qt's own texts (dialogs, standard buttons, edit menus) in
 # Chinese.
 ZT_RUN_PACKAGES=(qt6-translations-l10n)
@@ -47,4 +51,19 @@ zt_build() {
     shift
     cmake -S "$ZT_ROOT" -B "$dir" "$@" >/dev/null || exit 1
     cmake --build "$dir" -j "$ZT_JOBS" || exit 1
+}
+
+# zt_build_program DIR [cmake options...]: configure (once) and build the program alone, its
+# tests left out. The compiler's lines go to DIR/build.log and are shown only on a failure.
+zt_build_program() {
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    local log=$dir/build.log
+    { cmake -S "$ZT_ROOT" -B "$dir" -DZT_BUILD_TESTS=OFF "$@" &&
+        cmake --build "$dir" -j "$ZT_JOBS" --target zuv-tarvo; } >"$log" 2>&1 || {
+        tail -n 40 "$log" >&2
+        echo "The build failed; all of its output is in $log" >&2
+        exit 1
+    }
 }
