@@ -21,9 +21,19 @@ skip() {
 }
 have() { command -v "$1" >/dev/null 2>&1; }
 
+# The screenshots the metainfo names: web addresses at the homepage, of pictures the package
+# ships as well.
+metainfo_source="$source/packaging/$id.metainfo.xml"
+homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo_source")
+mapfile -t screenshot_urls < <(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo_source")
+screenshots=()
+for url in "${screenshot_urls[@]}"; do
+    screenshots+=("share/doc/zuv-tarvo/screenshots/${url##*/}")
+done
+
 # The files every install must hold, relative to the prefix.
 expected=(bin/zuv-tarvo "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
-    "share/icons/hicolor/scalable/apps/$id.svg")
+    "share/icons/hicolor/scalable/apps/$id.svg" "${screenshots[@]}")
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
@@ -50,6 +60,18 @@ check_install() {
             [ -f "$png" ] || continue
             file -b "$png" | grep -q "PNG image data, $size x $size," ||
                 fail "${size}x${size} icon is $(file -b "$png")"
+        done
+    fi
+
+    [ ${#screenshot_urls[@]} -gt 0 ] || fail "metainfo names no screenshot"
+    for url in "${screenshot_urls[@]}"; do
+        [ "$url" = "${homepage}screenshots/${url##*/}" ] ||
+            fail "screenshot $url is not in ${homepage}screenshots/"
+    done
+    if have file; then
+        for file in "${screenshots[@]}"; do
+            [ -f "$prefix/$file" ] || continue
+            file -b "$prefix/$file" | grep -q "^PNG image data" || fail "$file is not a PNG"
         done
     fi
 
@@ -85,8 +107,21 @@ check_validate() {
         echo "desktop-file-validate is not installed: desktop entry not validated"
     fi
     if have appstreamcli; then
-        appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
-            fail "appstreamcli validate"
+        local metainfo="$prefix/share/metainfo/$id.metainfo.xml" report others
+        appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate --no-net"
+        # Two checks fetch the addresses the metainfo names, url-not-reachable and
+        # screenshot-image-not-found: they need the network, and fail without it (or before
+        # the homepage is up). Every other finding of the full validation is a failure.
+        report=$(appstreamcli validate "$metainfo" 2>&1)
+        others=$(grep -E '^[EW]: ' <<<"$report" |
+            grep -vE ': (url-not-reachable|screenshot-image-not-found)$' || true)
+        if [ -n "$others" ]; then
+            echo "$report"
+            fail "appstreamcli validate: $others"
+        elif grep -qE '^[EW]: ' <<<"$report"; then
+            echo "appstreamcli validate: only the checks that need the network failed:"
+            grep -E '^[EW]: ' <<<"$report"
+        fi
     else
         echo "appstreamcli is not installed: metainfo not validated"
     fi
