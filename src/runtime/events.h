@@ -7,8 +7,8 @@ namespace rt {
 void ProcessEvents();
 
 // The same for work that steps very often (a bar that moves millions of times): when events
-// were processed by this call less than a millisecond ago, the step is only noted, since
-// asking the system costs more than the step itself.
+// were processed by this call within the same millisecond of the runtime clock, the step is
+// only noted, since asking the system costs more than the step itself.
 void ProcessEventsOften();
 
 // Waits the given milliseconds of the runtime clock while processing events. Returns

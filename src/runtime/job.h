@@ -16,6 +16,10 @@ enum class JobEnd { Done, Abandoned };
 // least every 16 ms and once more after the work has ended. Any handler may run nested in
 // the wait, and start a job of its own: that one ends before this wait goes on.
 //
+// poll runs only while the window is open and the program is not ending: it may touch the
+// window without looking. A close or a quit that comes with any event the wait dispatches
+// ends the wait before the next poll.
+//
 // Abandoned: the window the work serves closed, the program began to end, or poll returned
 // false. The work has then been asked to stop through its token and has ended; what it made
 // is to be dropped, and that window is never touched again.

@@ -36,13 +36,19 @@ bool RunJobOrGiveUp(rt::WindowRef main, const EngineEnvironment::Work& work,
 
 MainWindowAdapter::MainWindowAdapter() : main_(rt::Find(kMainWindow)) {}
 
+// Every write below looks at the window first. The engine writes only between events it has
+// checked for a close, but a write to a closed window is a fatal error, and a path that
+// forgets to check must not cost the user the program.
+
 void MainWindowAdapter::Begin(std::int32_t maximum) {
+    if (!IsOpen()) return;
     rt::SetInt(main_, 进度条1, Prop::Position, 0);
     rt::SetInt(main_, 进度条1, Prop::Maximum, maximum);
     rt::SetInt(main_, 进度条1, Prop::Visible, 1);
 }
 
 bool MainWindowAdapter::Advance(int by) {
+    if (!IsOpen()) return false;
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
     rt::ProcessEventsOften();  // a step for every 25 factors: millions of them for a large n
     room_.AskAgainNext();
@@ -50,6 +56,7 @@ bool MainWindowAdapter::Advance(int by) {
 }
 
 void MainWindowAdapter::End(int by) {
+    if (!IsOpen()) return;
     rt::SetInt(main_, 进度条1, Prop::Position, rt::GetInt(main_, 进度条1, Prop::Position) + by);
     rt::SetInt(main_, 进度条1, Prop::Visible, 0);
 }
@@ -73,6 +80,7 @@ bool MainWindowAdapter::AddRow(FactorialRow row) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (!IsOpen()) return false;
     const int r = rt::ListInsertRow(main_, 超级列表框1, -1, n);
     if (r < 0) return false;
     rt::ListSetCell(main_, 超级列表框1, r, static_cast<int>(RowColumn::TrailingZeros),
@@ -112,6 +120,7 @@ int MainWindowAdapter::SelectedRow() {
 }
 
 void MainWindowAdapter::ClearRows() {
+    if (!IsOpen()) return;
     rt::ListDeleteAllRows(main_, 超级列表框1);
 }
 

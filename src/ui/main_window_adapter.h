@@ -1,7 +1,8 @@
 #pragma once
 // The main window as the factorial engine and the export see it: its progress bar, its result
 // list, the check box that keeps results out of it and the table's total. The one place
-// where work meets the main window's controls.
+// where work meets the main window's controls. Once the window has closed, its writes do
+// nothing (Advance and AddRow give false), as a closed window is never touched again.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "runtime/events.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -39,10 +39,11 @@ void ProcessEvents() {
 }
 
 void ProcessEventsOften() {
-    using std::chrono::steady_clock;
-    static steady_clock::time_point last;
-    const steady_clock::time_point now = steady_clock::now();
-    if (now - last >= std::chrono::milliseconds(1)) {
+    // The runtime's clock, so that a test decides when time has passed: with its clock
+    // standing still, events run only where the work waits for them otherwise.
+    static std::int64_t last = -1;
+    const std::int64_t now = Clock().TickMs();
+    if (now != last) {
         last = now;
         ProcessEvents();
         return;

@@ -4,8 +4,9 @@
 #include <thread>
 #include <utility>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
@@ -20,36 +21,45 @@ namespace {
 
 constexpr int kPollIntervalMs = 16;
 
-// Lives on the GUI thread; the job's thread posts its end to it, which ends the wait at once.
-struct Waker : QObject {
+// Lives on the GUI thread; the job's thread posts it an empty event when the work has ended,
+// which ends the wait at once. An event that carries nothing, rather than a queued call: no
+// memory written on the job's thread is read on the GUI thread through Qt's queue, whose
+// locks a thread checker cannot see. What the work made is read after the join.
+class Waker final : public QObject {
+  public:
     QEventLoop* waiting = nullptr;
+
+  protected:
+    void customEvent(QEvent*) override {
+        if (waiting) waiting->quit();
+    }
 };
 
 }  // namespace
 
 JobEnd RunJob(WindowRef serves, const std::function<void(std::stop_token)>& work,
               const std::function<bool()>& poll) {
-    if (!serves.IsOpen() || IsQuitting()) return JobEnd::Abandoned;
+    const auto gone = [&serves] { return !serves.IsOpen() || IsQuitting(); };
+    if (gone()) return JobEnd::Abandoned;
     const LongWorkScope longWork;
     Waker waker;
     std::atomic<bool> ended{false};
-    // Declared after the waker: it is joined before the waker goes.
+    // Declared after the waker: it is joined before the waker goes, which takes any event
+    // still posted to it along.
     std::jthread thread([&](std::stop_token stop) {
         work(std::move(stop));
         ended.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(
-            &waker,
-            [&waker] {
-                if (waker.waiting) waker.waiting->quit();
-            },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(&waker, new QEvent(QEvent::User));
     });
     if (TraceEnabled()) Trace("job");
     for (;;) {
         const bool done = ended.load(std::memory_order_acquire);
         NoteLongWork();
-        if (poll && !poll()) break;
-        if (!serves.IsOpen() || IsQuitting()) break;
+        // Any event dispatched since the last look, the wait's own included, may have closed
+        // the window or begun the program's end. So the window is looked at before poll may
+        // touch it, and again after poll, which may let events run itself.
+        if (gone()) break;
+        if (poll && (!poll() || gone())) break;
         if (done) return JobEnd::Done;
         // Events are handled as they come; the wait itself ends with the job, at the next
         // poll, or as soon as the window closes.
@@ -57,7 +67,8 @@ JobEnd RunJob(WindowRef serves, const std::function<void(std::stop_token)>& work
         waker.waiting = &loop;
         QTimer::singleShot(kPollIntervalMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         QObject::connect(serves.get(), &Window::closed, &loop, &QEventLoop::quit);
-        if (!ended.load(std::memory_order_acquire)) loop.exec();
+        if (TraceEnabled()) Trace("job wait");
+        if (!ended.load(std::memory_order_acquire) && !gone()) loop.exec();
         waker.waiting = nullptr;
     }
     // The work gives up at its next look at the token; nothing of it outlives this call.
