@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -86,6 +87,66 @@ TEST_F(JobTest, ClosingTheWindowOrAPollThatGivesUpStopsTheWorkAndEndsTheWait) {
         EXPECT_EQ(end, rt::JobEnd::Abandoned) << byClosing;
         EXPECT_TRUE(work.sawStop) << byClosing;  // and it has ended: RunJob joined it
         EXPECT_LE(pollsAfterGivingUp, byClosing ? 1 : 0) << byClosing;
+    }
+}
+
+// A close that comes as an event (a click on the close box) is dispatched by the wait itself:
+// it is queued when the wait is about to dispatch events for the `atWait`-th time, with the
+// work still running, or ending at that moment, or in a wait nested in the poll. Every poll
+// here could touch the window; none comes after the close, and the work is stopped.
+TEST_F(JobTest, ACloseDispatchedByTheWaitEndsItBeforeTheNextPoll) {
+    const struct {
+        const char* name;
+        int atWait;
+        bool workEndsThen;
+        bool nested;
+    } cases[] = {
+        {"at the first wait", 1, false, false},
+        {"at a later wait", 3, false, false},
+        {"as the work ends", 1, true, false},
+        {"in a wait nested in the poll", 1, false, true},
+    };
+    for (const auto& c : cases) {
+        if (!served.IsOpen()) served = rt::Load(kServed);
+        std::atomic<bool> release{false};
+        UntilStopped untilStopped;
+        const auto work = [&](const std::stop_token& stop) {
+            if (c.workEndsThen) {
+                while (!release)
+                    std::this_thread::yield();
+            } else {
+                untilStopped(stop);
+            }
+        };
+        int waits = 0;
+        rt::SetTraceSink([&](const std::string& line) {
+            if (line != "job wait" || ++waits != c.atWait) return;
+            rt::Destroy(served);
+            release = true;
+        });
+        std::vector<bool> openAtPoll;
+        rt::JobEnd nestedEnd = rt::JobEnd::Done;
+        const rt::JobEnd end = rt::RunJob(served, work, [&] {
+            openAtPoll.push_back(served.IsOpen());
+            if (c.nested && openAtPoll.size() == 1) {
+                nestedEnd = rt::RunJob(served, std::ref(untilStopped), [&] {
+                    openAtPoll.push_back(served.IsOpen());
+                    return true;
+                });
+            }
+            return true;  // as a poll that forgets to look would
+        });
+        rt::SetTraceSink({});
+        EXPECT_EQ(end, rt::JobEnd::Abandoned) << c.name;
+        EXPECT_FALSE(served.IsOpen()) << c.name;
+        EXPECT_GE(waits, c.atWait) << c.name;
+        EXPECT_EQ(std::count(openAtPoll.begin(), openAtPoll.end(), false), 0) << c.name;
+        if (c.nested) {
+            EXPECT_EQ(nestedEnd, rt::JobEnd::Abandoned) << c.name;
+        }
+        if (!c.workEndsThen) {
+            EXPECT_TRUE(untilStopped.sawStop) << c.name;
+        }
     }
 }
 
