@@ -1,5 +1,6 @@
 // The program itself, started by program_test with a scenario: it computes through the real
-// commands and the main window is closed at one point of the work. Prints "program ended"
+// commands and the main window is closed at one point of the work, at once or queued for a
+// job's wait to dispatch (the wait-... scenarios, close_at_phase.h). Prints "program ended"
 // once the program's start routine has returned, and on stderr how long after the close the
 // program was done, its end routine included: for a person measuring by hand with a larger
 // n (and occurrence), "program_probe text 100000000"; the test reads the exit code and stdout.
@@ -17,25 +18,36 @@
 #include "runtime/properties.h"
 #include "runtime/window.h"
 #include "runtime/windows/trace.h"
+#include "support/close_at_phase.h"
 #include "support/scripted_program.h"
 #include "ui/main_commands.h"
 #include "ui/window_names.h"
 
 namespace {
 
+constexpr testsupport::ClosePhase kTableRowPhase{"table row", 3};  // row 2's product by n
+
 struct Scenario {
     const char* name;
     const char* closeAt;  // the trace line at whose occurrence-th time the window closes
     int occurrence;
+    // Else the close is queued for the wait of a job to dispatch, at this phase.
+    const testsupport::ClosePhase* phase;
+    bool fromCache;  // (n - 1)! computed first
     bool table;
     const char* n;  // "计算一下" with n, or a table from n to n + 30
 };
 
 constexpr Scenario kScenarios[] = {
-    {"idle", nullptr, 0, false, ""},
-    {"mid-run", "events", 1, false, "2000000"},
-    {"text", "job", 2, false, "200000"},
-    {"table", "job", 3, true, "200000"},
+    {"idle", nullptr, 0, nullptr, false, false, ""},
+    {"mid-run", "events", 1, nullptr, false, false, "2000000"},
+    {"text", "job", 2, nullptr, false, false, "200000"},
+    {"table", "job", 3, nullptr, false, true, "200000"},
+    {"wait-product", nullptr, 0, &testsupport::kProductPhase, false, false, "2000000"},
+    {"wait-merges", nullptr, 0, &testsupport::kMergesPhase, false, false, "2000000"},
+    {"wait-text", nullptr, 0, &testsupport::kTextPhase, false, false, "200000"},
+    {"wait-cache-hit", nullptr, 0, &testsupport::kCacheHitPhase, true, false, "200000"},
+    {"wait-table", nullptr, 0, &kTableRowPhase, false, true, "200000"},
 };
 
 const Scenario* scenario = &kScenarios[0];
@@ -50,13 +62,25 @@ void CloseMainWindow() {
 
 void StartTheWork() {
     const rt::WindowRef main = rt::Find(zt::kMainWindow);
-    if (!scenario->closeAt) {
+    if (!scenario->closeAt && !scenario->phase) {
         CloseMainWindow();
         return;
     }
+    if (scenario->fromCache) {
+        rt::SetText(main, "编辑框1", rt::Prop::Text, std::to_string(std::stol(n) - 1));
+        zt::ComputeOneCommand();
+    }
     int seen = 0;
-    rt::SetTraceSink([&seen](const std::string& line) {
-        if (line == scenario->closeAt && ++seen == occurrence) CloseMainWindow();
+    testsupport::CloseAtPhase closer(scenario->phase ? *scenario->phase : testsupport::ClosePhase{},
+                                     main);
+    rt::SetTraceSink([&](const std::string& line) {
+        if (scenario->phase) {
+            const bool queuedBefore = closer.Closed();
+            closer(line);
+            if (!queuedBefore && closer.Closed()) closedAt = std::chrono::steady_clock::now();
+        } else if (line == scenario->closeAt && ++seen == occurrence) {
+            CloseMainWindow();
+        }
     });
     if (scenario->table) {
         const std::string last = std::to_string(std::stol(n) + 30);
@@ -68,6 +92,11 @@ void StartTheWork() {
         zt::ComputeOneCommand();
     }
     rt::SetTraceSink({});
+    // The work ended before it reached the phase: the program ends all the same, and says so.
+    if (main.IsOpen()) {
+        std::printf("phase missed\n");
+        CloseMainWindow();
+    }
 }
 
 int Start() {

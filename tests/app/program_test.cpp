@@ -8,7 +8,8 @@
 namespace {
 
 TEST(Program, ClosingTheMainWindowDuringAnyWorkEndsTheProgramWithExitCodeZero) {
-    for (const char* scenario : {"idle", "mid-run", "text", "table"}) {
+    for (const char* scenario : {"idle", "mid-run", "text", "table", "wait-product", "wait-merges",
+                                 "wait-text", "wait-cache-hit", "wait-table"}) {
         const testsupport::ChildOutcome outcome =
             testsupport::RunChild(QStringLiteral(PROGRAM_PROBE), {QString::fromLatin1(scenario)});
         EXPECT_TRUE(outcome.finished) << scenario;
