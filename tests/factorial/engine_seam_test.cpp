@@ -83,8 +83,11 @@ class FakeWindow final : public zt::ProgressSink,
         Touch("work");
         if (roomOnceWorking) room = *roomOnceWorking;
         const bool closes = ++works == closeInWork;
-        std::jthread thread(work);
-        if (closes && !closeAfterSteps) thread.request_stop();
+        // A close at once is asked for before the work starts: asked for after, it could come
+        // too late on a busy machine, once the work has finished.
+        std::stop_source stop;
+        if (closes && !closeAfterSteps) stop.request_stop();
+        std::thread thread([&] { work(stop.get_token()); });
         thread.join();
         const bool stillOpen = !poll || poll();
         if (closes) open = false;

@@ -8,6 +8,25 @@
 // until the threads attached to its job are done, and meanwhile attaches to jobs nested below
 // its own (same root, deeper): work that its own wait depends on, or independent work that
 // cannot depend on the frames above it. A worker holds no working memory between jobs.
+//
+// Why no wait lasts for ever. Every job has a root (the outermost job of its call tree) and a
+// depth below it; a job started by an item of job J has J's root and J's depth plus one.
+//  1. A thread blocks only in Close(J), and only on the threads attached to J, that is, on
+//     threads in the middle of an item of J.
+//  2. While blocked in Close(J), a thread runs nothing but items of jobs with J's root and a
+//     depth strictly greater than J's (Pick(root, depth)); an idle worker picks any job, but
+//     only at the top of its stack, where it blocks on nothing.
+//  3. So a thread in an item of J that blocks, blocks in the Close of a job started inside
+//     that item, or inside an item it helps with there: one of J's root, deeper than J.
+// Follow the waits from any blocked thread: each thread waited on is blocked, if at all, on
+// a job of the same root strictly deeper than the one before, and a tree of calls is only so
+// deep. The chain ends at a thread that is blocked on nothing, whose item finishes; with it
+// the deepest wait ends, then the one above it, up to the root. Waits never cross roots
+// (two callers' trees), and a stack grows only by strictly deeper jobs, so by at most the
+// depth of the tree. An owner that sleeps in Close is not forgotten: it looked at the count
+// of attached threads under the pool's mutex, and the last of them to leave notifies it under
+// the same mutex. A stop changes nothing of this: skipped items end at once, and every Close
+// still waits only for items that began.
 
 #include <algorithm>
 #include <atomic>

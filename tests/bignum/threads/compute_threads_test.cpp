@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,6 +64,83 @@ TEST(ParallelFor, TwoCallersAtOnceBothFinish) {
     second.join();
     EXPECT_EQ(done[0].load(), 50 * 16);
     EXPECT_EQ(done[1].load(), 50 * 16);
+}
+
+// Calls three deep: the outer one's items each start a middle call, whose items each start an
+// inner one. One stop is requested from inside one item of the first call at one level, at
+// its first item or its last. Records what ran, so that every call's result can be held
+// against it.
+class ThreeDeep {
+  public:
+    static constexpr int kLevels = 3;
+    static constexpr std::size_t kWidth[kLevels] = {4, 5, 6};  // items of each call
+    static constexpr std::size_t kMostItems = 4 * 5 * 6;       // at the inner level
+
+    ThreeDeep(std::stop_source& source, int stopLevel, std::size_t stopItem)
+        : source_(source), stopLevel_(stopLevel), stopItem_(stopItem) {}
+
+    void Run(int level = 0, std::size_t call = 0) {
+        const std::size_t width = kWidth[level];
+        const bool all = bignum::ParallelFor(width, [&](std::size_t k) {
+            const std::size_t item = call * width + k;
+            ++began_[level][item];
+            if (level == stopLevel_ && call == 0 && k == stopItem_) source_.request_stop();
+            if (level + 1 < kLevels) Run(level + 1, item);
+            ++ended_[level][item];
+            ++ran_[level][call];
+        });
+        for (std::size_t k = 0; k < width; ++k) {
+            const std::size_t item = call * width + k;
+            if (began_[level][item] != ended_[level][item]) ++unfinishedAtReturn_;
+        }
+        if (all != (ran_[level][call] == static_cast<int>(width))) ++wrongResults_;
+    }
+
+    // Items that ran more than once, items still running when their call returned, and calls
+    // whose result was not "every item ran".
+    int Twice() const {
+        int twice = 0;
+        for (const auto& level : began_)
+            for (const std::atomic<int>& item : level)
+                twice += item > 1 ? 1 : 0;
+        return twice;
+    }
+    int UnfinishedAtReturn() const { return unfinishedAtReturn_; }
+    int WrongResults() const { return wrongResults_; }
+
+  private:
+    std::stop_source& source_;
+    int stopLevel_;
+    std::size_t stopItem_;
+    std::atomic<int> began_[kLevels][kMostItems] = {};
+    std::atomic<int> ended_[kLevels][kMostItems] = {};
+    std::atomic<int> ran_[kLevels][kMostItems] = {};  // by call
+    std::atomic<int> unfinishedAtReturn_{0};
+    std::atomic<int> wrongResults_{0};
+};
+
+// A stop at any level of nested jobs, on one thread and on more threads than the machine has
+// cores: every call returns (no owner waits for ever on a thread that waits on it), no item
+// runs twice or outlives its call, and each call says false exactly when it skipped items.
+TEST(ParallelFor, AStopAtAnyLevelOfThreeNestedJobsEndsThemAllAndEachCallTellsIt) {
+    const unsigned oversubscribed = 2 * std::max(1u, std::thread::hardware_concurrency());
+    for (const unsigned threads : {1u, 2u, 16u, oversubscribed}) {
+        limbtest::ThreadCount count(threads);
+        for (int level = 0; level < ThreeDeep::kLevels; ++level) {
+            for (const bool first : {true, false}) {
+                std::stop_source source;
+                const bignum::StopScope scope(source.get_token());
+                ThreeDeep calls(source, level, first ? 0 : ThreeDeep::kWidth[level] - 1);
+                calls.Run();
+                const std::string where = std::to_string(threads) + " threads, stop at level " +
+                                          std::to_string(level) + (first ? ", first" : ", last");
+                EXPECT_TRUE(source.stop_requested()) << where;
+                EXPECT_EQ(calls.Twice(), 0) << where;
+                EXPECT_EQ(calls.UnfinishedAtReturn(), 0) << where;
+                EXPECT_EQ(calls.WrongResults(), 0) << where;
+            }
+        }
+    }
 }
 
 TEST(StopScope, ItemsNotBegunAreSkippedOnceAStopIsRequested) {
