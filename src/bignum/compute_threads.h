@@ -6,9 +6,9 @@
 // (KeepProductsOnThisThread) once enough ranges run side by side. Every join is exact, so any
 // split gives the same limbs: integer and modular arithmetic round nothing, and the carry
 // each part of a chain owes the next is added in afterwards. The threads themselves are a pool
-// shared by every caller (threads/thread_pool.cpp), used through ParallelFor
-// (threads/parallel_for.h; threads/README.md lists the places that split work); two callers
-// on two threads may use it at the same time.
+// shared by every caller (threads/thread_pool.cpp, which also says why no wait in it lasts for
+// ever), used through ParallelFor (threads/parallel_for.h; threads/README.md lists the places
+// that split work); two callers on two threads may use it at the same time.
 
 #include <cstddef>
 #include <stop_token>
