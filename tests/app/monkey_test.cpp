@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -373,14 +374,18 @@ class Monkey {
         return std::to_string(static_cast<std::int64_t>(from) + random_() % 300);
     }
 
+    // Every step below may let events run, other actions among them, which may close the
+    // window: its widgets are held by QPointer and looked at before each step.
+
     // Replaces the box's text by typing: ASCII as key presses, anything else the way an input
     // method commits it. A person cannot type into a disabled window.
-    static void Type(QLineEdit* edit, const std::string& text) {
+    static void Type(QPointer<QLineEdit> edit, const std::string& text) {
         if (!edit || !edit->isEnabled()) return;
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
+        if (edit) QTest::keyClick(edit, Qt::Key_Delete);
         for (const QChar c : QString::fromUtf8(text.c_str())) {
+            if (!edit) return;
             if (c.unicode() < 0x80) {
                 QTest::keyClicks(edit, QString(c));
             } else {
@@ -397,40 +402,36 @@ class Monkey {
         return qobject_cast<QLineEdit*>(widget);
     }
 
-    void Paste(QLineEdit* edit) {
+    void Paste(QPointer<QLineEdit> edit) {
         if (!edit || !edit->isEnabled()) return;
         // What the result window copied last, or a value copied from elsewhere.
         if (random_() % 2 == 0)
             QGuiApplication::clipboard()->setText(QString::fromStdString(Value()));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        if (edit) QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     }
 
     void PickItem(rt::WindowRef main, const char* control) {
-        auto* combo = qobject_cast<QComboBox*>(rt::WidgetOf(main, control));
+        const QPointer<QComboBox> combo = qobject_cast<QComboBox*>(rt::WidgetOf(main, control));
         if (!combo || !combo->isEnabled()) return;
         combo->setFocus();
         const int steps = 1 + static_cast<int>(random_() % 4);
-        for (int i = 0; i < steps; ++i)
+        for (int i = 0; i < steps && combo; ++i)
             QTest::keyClick(combo, random_() % 3 == 0 ? Qt::Key_Up : Qt::Key_Down);
     }
 
     // Clicks a row of the list, or double-clicks it, or presses Enter on it.
     void Row(rt::WindowRef main, int how) {
-        auto* list = qobject_cast<QTableView*>(rt::WidgetOf(main, "超级列表框1"));
+        const QPointer<QTableView> list =
+            qobject_cast<QTableView*>(rt::WidgetOf(main, "超级列表框1"));
         if (!list || list->model()->rowCount() == 0) return;
         const QModelIndex index =
             list->model()->index(static_cast<int>(random_() % list->model()->rowCount()),
                                  static_cast<int>(random_() % 4));
         list->scrollTo(index);
-        const QPoint at = list->visualRect(index).center();
-        if (how == 2) {
-            ClickAt(list->viewport(), at);
-            if (list->isEnabled()) QTest::keyClick(list, Qt::Key_Return);
-            return;
-        }
-        ClickAt(list->viewport(), at, how == 1);
+        ClickAt(list->viewport(), list->visualRect(index).center(), how == 1);
+        if (how == 2 && list && list->isEnabled()) QTest::keyClick(list, Qt::Key_Return);
     }
 
     void EggBox(rt::WindowRef egg) {

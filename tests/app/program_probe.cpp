@@ -3,7 +3,9 @@
 // job's wait to dispatch (the wait-... scenarios, close_at_phase.h). Prints "program ended"
 // once the program's start routine has returned, and on stderr how long after the close the
 // program was done, its end routine included: for a person measuring by hand with a larger
-// n (and occurrence), "program_probe text 100000000"; the test reads the exit code and stdout.
+// n (and occurrence), "program_probe text 100000000", or "program_probe after-ms 100000000
+// 17000" for a close by the close box 17 s into the work; the test reads the exit code and
+// stdout.
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include <QComboBox>
+#include <QTimer>
 #include <QWidget>
 
 #include "runtime/program.h"
@@ -35,7 +38,8 @@ struct Scenario {
     const testsupport::ClosePhase* phase;
     bool fromCache;  // (n - 1)! computed first
     bool table;
-    const char* n;  // "计算一下" with n, or a table from n to n + 30
+    const char* n;         // "计算一下" with n, or a table from n to n + 30
+    bool afterMs = false;  // else closed by a timer, occurrence ms after the work began
 };
 
 constexpr Scenario kScenarios[] = {
@@ -48,6 +52,7 @@ constexpr Scenario kScenarios[] = {
     {"wait-text", nullptr, 0, &testsupport::kTextPhase, false, false, "200000"},
     {"wait-cache-hit", nullptr, 0, &testsupport::kCacheHitPhase, true, false, "200000"},
     {"wait-table", nullptr, 0, &kTableRowPhase, false, true, "200000"},
+    {"after-ms", nullptr, 50, nullptr, false, false, "2000000", true},
 };
 
 const Scenario* scenario = &kScenarios[0];
@@ -62,10 +67,11 @@ void CloseMainWindow() {
 
 void StartTheWork() {
     const rt::WindowRef main = rt::Find(zt::kMainWindow);
-    if (!scenario->closeAt && !scenario->phase) {
+    if (!scenario->closeAt && !scenario->phase && !scenario->afterMs) {
         CloseMainWindow();
         return;
     }
+    if (scenario->afterMs) QTimer::singleShot(occurrence, Qt::PreciseTimer, CloseMainWindow);
     if (scenario->fromCache) {
         rt::SetText(main, "编辑框1", rt::Prop::Text, std::to_string(std::stol(n) - 1));
         zt::ComputeOneCommand();
@@ -78,7 +84,7 @@ void StartTheWork() {
             const bool queuedBefore = closer.Closed();
             closer(line);
             if (!queuedBefore && closer.Closed()) closedAt = std::chrono::steady_clock::now();
-        } else if (line == scenario->closeAt && ++seen == occurrence) {
+        } else if (scenario->closeAt && line == scenario->closeAt && ++seen == occurrence) {
             CloseMainWindow();
         }
     });
