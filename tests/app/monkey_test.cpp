@@ -32,7 +32,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -55,6 +54,7 @@
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/gui_test.h"
+#include "support/typing.h"
 #include "ui/main_commands.h"
 #include "ui/main_window.h"
 #include "ui/window_names.h"
@@ -386,13 +386,7 @@ class Monkey {
         if (edit) QTest::keyClick(edit, Qt::Key_Delete);
         for (const QChar c : QString::fromUtf8(text.c_str())) {
             if (!edit) return;
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(edit, QString(c));
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QCoreApplication::sendEvent(edit, &commit);
-            }
+            testsupport::TypeCharacter(edit, c);
         }
     }
 

@@ -10,8 +10,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -19,6 +17,7 @@
 #include "runtime/properties.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"
+#include "support/typing.h"
 #include "ui/main_commands.h"
 #include "ui/main_window.h"
 #include "ui/window_names.h"
@@ -53,15 +52,8 @@ class MainWindowTest : public GuiTest {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        for (const QChar c : QString::fromUtf8(text)) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(edit, QString(c));
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QCoreApplication::sendEvent(edit, &commit);
-            }
-        }
+        for (const QChar c : QString::fromUtf8(text))
+            TypeCharacter(edit, c);
     }
 
     void SetRange(const char* from, const char* to) {
