@@ -20,8 +20,7 @@ namespace {
 
 using testsupport::ClosePhase;
 
-// One compute thread: the phases last long enough for the wait to come round in each of them
-// (a long merge holds the bar for many polls), on any machine.
+// One compute thread: the phases last long enough for the wait to come round in each of them.
 class CloseDuringWorkTest : public testsupport::MainWindowTest,
                             protected testsupport::BusyPointerWatch {
   protected:
@@ -35,7 +34,11 @@ class CloseDuringWorkTest : public testsupport::MainWindowTest,
     }
 };
 
+// The merges case takes a larger n: on one thread the last merge of 3000000! lasts several
+// polls, where that of 1000000! may fall between two. A phase that the work still passed
+// between two polls is tried again.
 TEST_F(CloseDuringWorkTest, ACloseTheWaitDispatchesEndsTheCommandInEveryPhase) {
+    constexpr int kAttempts = 3;
     const struct {
         ClosePhase phase;
         const char* n;
@@ -43,7 +46,7 @@ TEST_F(CloseDuringWorkTest, ACloseTheWaitDispatchesEndsTheCommandInEveryPhase) {
         bool table;      // a table from n to n + 30, else "计算一下"
     } cases[] = {
         {testsupport::kProductPhase, "1000000", false, false},
-        {testsupport::kMergesPhase, "1000000", false, false},
+        {testsupport::kMergesPhase, "3000000", false, false},
         {testsupport::kTextPhase, "200000", false, false},
         {testsupport::kCacheHitPhase, "200000", true, false},
         {{"the third job of a table: its second row's product", 3}, "200000", false, true},
@@ -51,26 +54,29 @@ TEST_F(CloseDuringWorkTest, ACloseTheWaitDispatchesEndsTheCommandInEveryPhase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phase.name);
         if (!main.IsOpen()) main = rt::Load(zt::MainWindowLayout());
-        zt::TheFactorialCache().lastN = 0;
         const int n = std::stoi(c.n);
-        if (c.fromCache) {
-            Type("编辑框1", std::to_string(n - 1).c_str());
-            Click("按钮1");
-            ASSERT_EQ(zt::TheFactorialCache().lastN, n - 1);
-        }
-        if (c.table) {
-            SetRange(c.n, std::to_string(n + 30).c_str());
-        } else {
-            Type("编辑框1", c.n);
-        }
         testsupport::CloseAtPhase closer(c.phase, main);
-        rt::SetTraceSink([&](const std::string& line) {
-            if (line == "job") clock.ticks += 1000;  // long enough for the busy pointer
-            closer(line);
-        });
         const std::size_t messagesBefore = messages.shown.size();
-        Click(c.table ? "按钮3" : "按钮1");
-        rt::SetTraceSink({});
+        for (int attempt = 0; attempt < kAttempts && main.IsOpen(); ++attempt) {
+            zt::TheFactorialCache().lastN = 0;
+            if (c.fromCache) {
+                Type("编辑框1", std::to_string(n - 1).c_str());
+                Click("按钮1");
+                ASSERT_EQ(zt::TheFactorialCache().lastN, n - 1);
+            }
+            if (c.table) {
+                SetRange(c.n, std::to_string(n + 30).c_str());
+            } else {
+                Type("编辑框1", c.n);
+            }
+            closer = testsupport::CloseAtPhase(c.phase, main);
+            rt::SetTraceSink([&](const std::string& line) {
+                if (line == "job") clock.ticks += 1000;  // long enough for the busy pointer
+                closer(line);
+            });
+            Click(c.table ? "按钮3" : "按钮1");
+            rt::SetTraceSink({});
+        }
 
         EXPECT_TRUE(closer.Closed());
         EXPECT_FALSE(main.IsOpen());

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "bignum/compute_threads.h"
 #include "runtime/program.h"
 #include "runtime/properties.h"
 #include "runtime/window.h"
@@ -40,6 +41,8 @@ struct Scenario {
     bool table;
     const char* n;         // "计算一下" with n, or a table from n to n + 30
     bool afterMs = false;  // else closed by a timer, occurrence ms after the work began
+    // One compute thread, so that the last merge holds the bar for several polls.
+    bool oneThread = false;
 };
 
 constexpr Scenario kScenarios[] = {
@@ -48,7 +51,7 @@ constexpr Scenario kScenarios[] = {
     {"text", "job", 2, nullptr, false, false, "200000"},
     {"table", "job", 3, nullptr, false, true, "200000"},
     {"wait-product", nullptr, 0, &testsupport::kProductPhase, false, false, "2000000"},
-    {"wait-merges", nullptr, 0, &testsupport::kMergesPhase, false, false, "2000000"},
+    {"wait-merges", nullptr, 0, &testsupport::kMergesPhase, false, false, "3000000", false, true},
     {"wait-text", nullptr, 0, &testsupport::kTextPhase, false, false, "200000"},
     {"wait-cache-hit", nullptr, 0, &testsupport::kCacheHitPhase, true, false, "200000"},
     {"wait-table", nullptr, 0, &kTableRowPhase, false, true, "200000"},
@@ -71,31 +74,37 @@ void StartTheWork() {
         CloseMainWindow();
         return;
     }
+    if (scenario->oneThread) bignum::SetComputeThreads(1);
     if (scenario->afterMs) QTimer::singleShot(occurrence, Qt::PreciseTimer, CloseMainWindow);
-    if (scenario->fromCache) {
-        rt::SetText(main, "编辑框1", rt::Prop::Text, std::to_string(std::stol(n) - 1));
-        zt::ComputeOneCommand();
-    }
     int seen = 0;
     testsupport::CloseAtPhase closer(scenario->phase ? *scenario->phase : testsupport::ClosePhase{},
                                      main);
-    rt::SetTraceSink([&](const std::string& line) {
-        if (scenario->phase) {
-            const bool queuedBefore = closer.Closed();
-            closer(line);
-            if (!queuedBefore && closer.Closed()) closedAt = std::chrono::steady_clock::now();
-        } else if (scenario->closeAt && line == scenario->closeAt && ++seen == occurrence) {
-            CloseMainWindow();
+    // A phase that the work passed between two polls of its wait is tried again.
+    const int attempts = scenario->phase ? 3 : 1;
+    for (int attempt = 0; attempt < attempts && main.IsOpen(); ++attempt) {
+        rt::SetTraceSink({});
+        if (scenario->fromCache) {
+            rt::SetText(main, "编辑框1", rt::Prop::Text, std::to_string(std::stol(n) - 1));
+            zt::ComputeOneCommand();
         }
-    });
-    if (scenario->table) {
-        const std::string last = std::to_string(std::stol(n) + 30);
-        static_cast<QComboBox*>(rt::WidgetOf(main, "组合框1"))->setEditText(n.c_str());
-        static_cast<QComboBox*>(rt::WidgetOf(main, "组合框2"))->setEditText(last.c_str());
-        zt::ComputeTableCommand();
-    } else {
-        rt::SetText(main, "编辑框1", rt::Prop::Text, n);
-        zt::ComputeOneCommand();
+        rt::SetTraceSink([&](const std::string& line) {
+            if (scenario->phase) {
+                const bool queuedBefore = closer.Closed();
+                closer(line);
+                if (!queuedBefore && closer.Closed()) closedAt = std::chrono::steady_clock::now();
+            } else if (scenario->closeAt && line == scenario->closeAt && ++seen == occurrence) {
+                CloseMainWindow();
+            }
+        });
+        if (scenario->table) {
+            const std::string last = std::to_string(std::stol(n) + 30);
+            static_cast<QComboBox*>(rt::WidgetOf(main, "组合框1"))->setEditText(n.c_str());
+            static_cast<QComboBox*>(rt::WidgetOf(main, "组合框2"))->setEditText(last.c_str());
+            zt::ComputeTableCommand();
+        } else {
+            rt::SetText(main, "编辑框1", rt::Prop::Text, n);
+            zt::ComputeOneCommand();
+        }
     }
     rt::SetTraceSink({});
     // The work ended before it reached the phase: the program ends all the same, and says so.
