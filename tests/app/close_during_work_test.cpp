@@ -34,9 +34,9 @@ class CloseDuringWorkTest : public testsupport::MainWindowTest,
     }
 };
 
-// The merges case takes a larger n: on one thread the last merge of 3000000! lasts several
-// polls, where that of 1000000! may fall between two. A phase that the work still passed
-// between two polls is tried again.
+// The merges case takes a larger n: on one thread the last steps of 3000000! hold the bar
+// for several polls, where those of 1000000! may fall between two. A phase that the work
+// still passed between two polls is tried again.
 TEST_F(CloseDuringWorkTest, ACloseTheWaitDispatchesEndsTheCommandInEveryPhase) {
     constexpr int kAttempts = 3;
     const struct {

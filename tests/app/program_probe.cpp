@@ -41,7 +41,7 @@ struct Scenario {
     bool table;
     const char* n;         // "计算一下" with n, or a table from n to n + 30
     bool afterMs = false;  // else closed by a timer, occurrence ms after the work began
-    // One compute thread, so that the last merge holds the bar for several polls.
+    // One compute thread, so that the last steps of the product hold the bar for several polls.
     bool oneThread = false;
 };
 

@@ -21,8 +21,9 @@ struct ClosePhase {
     } bar = Any;
 };
 
-// The phases of a row made from 1: its product with the bar moving, its product while a long
-// merge holds the bar, its text. After (n - 1)!, a row is one product by n, then its text.
+// The phases of a row made from 1: its product with the bar moving, its product while one
+// long step (a merge, a squaring) holds the bar, its text. After (n - 1)!, a row is one
+// product by n, then its text.
 inline constexpr ClosePhase kProductPhase{"product", 1, ClosePhase::Moving};
 inline constexpr ClosePhase kMergesPhase{"merges", 1, ClosePhase::Standing};
 inline constexpr ClosePhase kTextPhase{"text", 2};
