@@ -1,6 +1,7 @@
 // Closing the main window while a command waits for its work, at every phase of that work: the
-// wait itself dispatches the close, and the command ends without touching the window again,
-// with no fatal error and no message, the busy pointer restored and the cache exact or empty.
+// wait itself dispatches the close, and the command ends without touching the window again (a
+// write to a closed window is a fatal error, which ends the test program), with no message,
+// the busy pointer restored and the cache exact or empty.
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,6 @@ TEST_F(CloseDuringWorkTest, ACloseTheWaitDispatchesEndsTheCommandInEveryPhase) {
 
         EXPECT_TRUE(closer.Closed());
         EXPECT_FALSE(main.IsOpen());
-        EXPECT_EQ(closer.TouchedAfterClose(), 0);
         EXPECT_EQ(messages.shown.size(), messagesBefore);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         const zt::FactorialCache& cache = zt::TheFactorialCache();

@@ -1,8 +1,9 @@
 #pragma once
 // A close of the main window at a chosen phase of a command's work, told from the runtime's
 // trace. The close is queued, as a click on the close box comes, at the moment a job's wait
-// is about to dispatch events: the wait itself then dispatches it, and whatever the wait
-// does next happens with the window closed.
+// is about to dispatch events: the wait itself then dispatches it (on Windows, where posted
+// events can be held back behind a timer, perhaps a round later), and whatever the wait does
+// next happens with the window closed.
 
 #include <string>
 #include <string_view>
@@ -35,10 +36,7 @@ class CloseAtPhase {
     CloseAtPhase(ClosePhase phase, rt::WindowRef window) : phase_(phase), window_(window) {}
 
     void operator()(const std::string& line) {
-        if (closed_) {
-            if (std::string_view(line).starts_with(kMainWindowTrace)) ++touchedAfterClose_;
-            return;
-        }
+        if (closed_) return;
         if (line == "job") {
             ++jobs_;
             stepsSinceWait_ = steps_ = 0;
@@ -55,13 +53,8 @@ class CloseAtPhase {
     }
 
     bool Closed() const { return closed_; }
-    // Writes to the main window that the trace showed after the close was queued. The wait
-    // dispatches the close before anything else runs, so any such write went to a closed
-    // window.
-    int TouchedAfterClose() const { return touchedAfterClose_; }
 
   private:
-    static constexpr std::string_view kMainWindowTrace = "MainWindow.";
     static constexpr std::string_view kBarPosition = "MainWindow.进度条1.13=";
 
     bool Due() const {
@@ -81,8 +74,7 @@ class CloseAtPhase {
     int jobs_ = 0;
     int steps_ = 0;           // bar steps in the current job
     int stepsSinceWait_ = 0;  // of those, since its last wait
-    bool closed_ = false;
-    int touchedAfterClose_ = 0;
+    bool closed_ = false;     // queued
 };
 
 }  // namespace testsupport
