@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__MINGW32__)
+#include <pthread.h>
+#endif
+
 namespace bignum {
 
 namespace {
@@ -121,9 +125,29 @@ void ScratchArena::EndOutermostScope() noexcept {
     peak_ = 0;
 }
 
+#if defined(__MINGW32__)
+// MinGW-w64 gives a thread's emulated thread-local storage back before it runs the destructors
+// of the thread's thread_local objects, which then work on freed memory when the thread ends:
+// now and then a fault, or blocks freed twice. There the arena lives on the heap, and a key of
+// winpthreads, whose destructor is handed the arena itself, deletes it when the thread ends.
+ScratchArena& ThreadScratchArena() noexcept {
+    static const pthread_key_t key = [] {
+        pthread_key_t made;
+        pthread_key_create(&made, [](void* arena) { delete static_cast<ScratchArena*>(arena); });
+        return made;
+    }();
+    thread_local ScratchArena* arena = nullptr;
+    if (arena == nullptr) {
+        arena = new ScratchArena;  // about a kilobyte: without it the process is lost anyway
+        pthread_setspecific(key, arena);
+    }
+    return *arena;
+}
+#else
 ScratchArena& ThreadScratchArena() noexcept {
     thread_local ScratchArena arena;
     return arena;
 }
+#endif
 
 }  // namespace bignum

@@ -6,6 +6,7 @@
 #include <random>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bignum/compute_threads.h"
@@ -58,6 +59,29 @@ TEST(LongNumbers, TextIsTheSameAtEveryThreadCount) {
     for (unsigned threads : limbtest::kThreadCounts) {
         limbtest::ThreadCount count(threads);
         EXPECT_TRUE(number.ToText() == expected) << threads << " threads";
+    }
+}
+
+// Threads that make a long product keep its working memory until they end, as the window's
+// jobs do, a thread for each. Many of them, one after another, each ending once its product
+// is checked: a thread's end gives that memory back and harms nothing of the next one.
+TEST(LongNumbers, ThreadsThatEndAfterALongProductEachGiveTheirWorkingMemoryBack) {
+    std::mt19937_64 rng(7);
+    const std::vector<Limb> a = limbtest::RandomLimbs(rng, 3000);
+    const std::vector<Limb> b = limbtest::RandomLimbs(rng, 2000);
+    const limbtest::Residues expected = limbtest::ModPrimesOfProduct(a, b);
+    const UnlNum x = UnlNum::FromIntegerLimbs(a);
+    const UnlNum y = UnlNum::FromIntegerLimbs(b);
+    limbtest::ThreadCount count(1);  // the product on the thread itself
+    for (int round = 0; round < 200; ++round) {
+        limbtest::Residues got{};
+        std::thread thread([&] {
+            const UnlNum product = UnlNum::Multiply(x, y);
+            const auto limbs = product.IntegerLimbs();
+            got = limbtest::ModPrimes(std::vector<Limb>(limbs.begin(), limbs.end()));
+        });
+        thread.join();
+        ASSERT_EQ(got, expected) << "round " << round;
     }
 }
 
