@@ -21,6 +21,7 @@ namespace {
 struct Features {
     bool avx2 = false;
     bool avx512f = false;
+    bool avx512ifma = false;
 };
 
 #ifdef ZT_CPU_X86
@@ -68,6 +69,7 @@ Features Detect() {
     const Registers extended = Cpuid(7, 0);
     features.avx2 = ymm && Bit(extended.ebx, 5);
     features.avx512f = zmm && Bit(extended.ebx, 16);
+    features.avx512ifma = features.avx512f && Bit(extended.ebx, 17) && Bit(extended.ebx, 21);
     return features;
 }
 
@@ -92,6 +94,10 @@ bool CpuHasAvx2() noexcept {
 
 bool CpuHasAvx512f() noexcept {
     return Cpu().avx512f;
+}
+
+bool CpuHasAvx512Ifma() noexcept {
+    return Cpu().avx512ifma;
 }
 
 }  // namespace bignum

@@ -1,90 +1,134 @@
 #include "bignum/ntt/ntt_crt.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace bignum {
 
-void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2,
-                            std::size_t count) {
-    using crt::kQ0;
-    using crt::kQ1;
-    using crt::kQ2;
-    using residue::BelowP;
-    using residue::ShoupMul;
+namespace {
+
+using residue::MulTwiddle;
+
+constexpr const NttPrime& kQ0 = kNttPrimes[0];
+constexpr const NttPrime& kQ1 = kNttPrimes[1];
+constexpr const NttPrime& kQ2 = kNttPrimes[2];
+
+std::uint64_t Below(std::uint64_t x, std::uint64_t k) {
+    return x >= k ? x - k : x;
+}
+
+// R / n mod p.
+std::uint64_t Scale(std::size_t n, const NttPrime& q) {
+    const std::uint64_t r = (std::uint64_t{1} << 52) % q.p;
+    return residue::MulMod(r, residue::InverseMod(n % q.p, q), q);
+}
+
+}  // namespace
+
+NttCrtScale CrtScaleFor(std::size_t n) noexcept {
+    using residue::InverseMod;
+    using residue::MakeTwiddle;
+    using residue::MulMod;
+    const std::uint64_t invP0ModP1 = InverseMod(crt::kP0 % crt::kP1, kQ1);
+    const std::uint64_t invP0P1ModP2 =
+        InverseMod(MulMod(crt::kP0 % crt::kP2, crt::kP1 % crt::kP2, kQ2), kQ2);
+    const std::uint64_t invP1ModP2 = InverseMod(crt::kP1 % crt::kP2, kQ2);
+    NttCrtScale s;
+    s.s0 = MakeTwiddle(Scale(n, kQ0), kQ0);
+    s.k11 = MakeTwiddle(MulMod(Scale(n, kQ1), invP0ModP1, kQ1), kQ1);
+    s.k10 = MakeTwiddle(invP0ModP1, kQ1);
+    s.k22 = MakeTwiddle(MulMod(Scale(n, kQ2), invP0P1ModP2, kQ2), kQ2);
+    s.k20 = MakeTwiddle(invP0P1ModP2, kQ2);
+    s.k21 = MakeTwiddle(invP1ModP2, kQ2);
+    return s;
+}
+
+GarnerDigits GarnerOf(std::uint64_t r0, std::uint64_t r1, std::uint64_t r2,
+                      const NttCrtScale& scale) noexcept {
+    const std::uint64_t x0 = Below(MulTwiddle(r0, scale.s0, kQ0), kQ0.p);
+    // (0, 4 p1): the first product in (0, 2 p1), less the second, plus 2 p1.
+    std::uint64_t v1 = MulTwiddle(r1, scale.k11, kQ1) + 2 * kQ1.p - MulTwiddle(x0, scale.k10, kQ1);
+    v1 = Below(Below(v1, 2 * kQ1.p), kQ1.p);
+    // (0, 6 p2) likewise.
+    std::uint64_t v2 = MulTwiddle(r2, scale.k22, kQ2) + 4 * kQ2.p - MulTwiddle(x0, scale.k20, kQ2) -
+                       MulTwiddle(v1, scale.k21, kQ2);
+    v2 = Below(Below(Below(v2, 4 * kQ2.p), 2 * kQ2.p), kQ2.p);
+    return GarnerDigits{x0, v1, v2};
+}
+
+DigitCarry ReconstructRunScalar(Limb* out, std::size_t pos, const std::uint64_t* r0,
+                                const std::uint64_t* r1, const std::uint64_t* r2, std::size_t count,
+                                const NttCrtScale& scale, DigitCarry carryIn) noexcept {
+    using crt::kP0High;
+    using crt::kP0Low;
+    using crt::kP0P1;
+    // pending[j]: what is due at limb pos + 2k + j besides the coefficients still to come.
+    // Each stays below 2^62 (three columns and a carry meet at a limb).
+    std::uint64_t pending[5] = {carryIn.owed[0], carryIn.owed[1], carryIn.owed[2], 0, 0};
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t a0 = BelowP(r0[k], kQ0.p);
-        const std::uint32_t v1 = ShoupMul(BelowP(r1[k], kQ1.p) + crt::kOffset1 - a0,
-                                          crt::kInvP0ModP1, crt::kInvP0ModP1Shoup, kQ1.p);
-        const std::uint32_t x = ShoupMul(BelowP(r2[k], kQ2.p) + crt::kOffset2 - a0,
-                                         crt::kInvP0P1ModP2, crt::kInvP0P1ModP2Shoup, kQ2.p);
-        const std::uint32_t y = ShoupMul(v1, crt::kInvP1ModP2, crt::kInvP1ModP2Shoup, kQ2.p);
-        const std::uint32_t v2 = x >= y ? x - y : x - y + kQ2.p;
-        // c = low + high 10^9 with low = r0 + p0 v1 + kP0P1Low v2 below 6e17 and
-        // high = low / 10^9 + kP0P1High v2 below 6.1e16.
-        const std::uint64_t low =
-            a0 + std::uint64_t{kQ0.p} * v1 + std::uint64_t{crt::kP0P1Low} * v2;
-        const std::uint64_t lowQ = low / kLimbBase;
-        const std::uint64_t high = lowQ + std::uint64_t{crt::kP0P1High} * v2;
-        const std::uint64_t highQ = high / kLimbBase;
-        r0[k] = static_cast<std::uint32_t>(low - lowQ * kLimbBase);
-        r1[k] = static_cast<std::uint32_t>(high - highQ * kLimbBase);
-        r2[k] = static_cast<std::uint32_t>(highQ);
+        std::uint64_t first;
+        std::memcpy(&first, r0 + k, sizeof first);  // r0 may lie under out
+        const GarnerDigits g = GarnerOf(first, r1[k], r2[k], scale);
+        const std::uint64_t xl = g.x0 % kLimbBase, xh = g.x0 / kLimbBase;
+        const std::uint64_t al = g.v1 % kLimbBase, ah = g.v1 / kLimbBase;
+        const std::uint64_t bl = g.v2 % kLimbBase, bh = g.v2 / kLimbBase;
+        pending[0] += xl + al * kP0Low + bl * kP0P1.d[0];
+        pending[1] += xh + ah * kP0Low + al * kP0High + bh * kP0P1.d[0] + bl * kP0P1.d[1];
+        pending[2] += ah * kP0High + bh * kP0P1.d[1] + bl * kP0P1.d[2];
+        pending[3] += bh * kP0P1.d[2] + bl * kP0P1.d[3];
+        pending[4] += bh * kP0P1.d[3];
+        const std::size_t at = pos + 2 * k;
+        out[at] = static_cast<Limb>(pending[0] % kLimbBase);
+        pending[1] += pending[0] / kLimbBase;
+        out[at + 1] = static_cast<Limb>(pending[1] % kLimbBase);
+        pending[2] += pending[1] / kLimbBase;
+        pending[0] = pending[2];
+        pending[1] = pending[3];
+        pending[2] = pending[4];
+        pending[3] = pending[4] = 0;
     }
+    DigitCarry carry;
+    carry.owed[0] = pending[0];
+    carry.owed[1] = pending[1];
+    carry.owed[2] = pending[2];
+    return carry;
 }
 
-DigitCarry AddDigitSpan(Limb* out, std::size_t existing, std::size_t pos, const std::uint32_t* d0,
-                        const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count,
-                        DigitCarry carry) {
-    const std::size_t overlapEnd = existing < pos + count ? existing : pos + count;
-    // Due at the current position besides its own d0: the carry, d1 of the coefficient
-    // below and d2 of the one below that. The sum stays below 3.1 * 10^9 with a limb
-    // already there, so the carry out is at most 3.
-    std::uint64_t owedHere = carry.owedHere;
-    std::uint64_t owedNext = carry.owedNext;  // d2 of the coefficient just done, one position up
-    for (std::size_t k = 0; k < count; ++k, ++pos) {
-        std::uint64_t s = d0[k] + owedHere;
-        if (pos < overlapEnd) s += out[pos];
-        const std::uint64_t up =
-            std::uint64_t{s >= kLimbBase} + (s >= 2ull * kLimbBase) + (s >= 3ull * kLimbBase);
-        out[pos] = static_cast<Limb>(s - up * kLimbBase);
-        owedHere = up + d1[k] + owedNext;
-        owedNext = d2[k];
-    }
-    return DigitCarry{owedHere, owedNext};
-}
-
-DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry) {
-    // owedHere < 1.1 * 10^9 and owedNext <= kMaxDigit2: the sum below fits 64 bits.
-    std::uint64_t rest = carry.owedHere + carry.owedNext * kLimbBase;
-    for (; rest != 0 && pos < end; ++pos) {
-        const std::uint64_t s = rest + out[pos];
-        out[pos] = static_cast<Limb>(s % kLimbBase);
+DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry) noexcept {
+    std::uint64_t rest = 0;
+    std::size_t i = 0;
+    for (; pos + i < end; ++i) {
+        const std::uint64_t owed = i < 3 ? carry.owed[i] : 0;
+        if (owed == 0 && rest == 0 && i >= 3) break;
+        const std::uint64_t s = out[pos + i] + owed + rest;
+        out[pos + i] = static_cast<Limb>(s % kLimbBase);
         rest = s / kLimbBase;
     }
-    return DigitCarry{rest % kLimbBase, rest / kLimbBase};
+    DigitCarry left;
+    for (std::size_t j = 0; j < 3; ++j)
+        left.owed[j] = i + j < 3 ? carry.owed[i + j] : 0;
+    left.owed[0] += rest;
+    return left;
 }
 
-void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry) {
-    if (pos > acc.written) acc.written = pos;
-    Limb* out = acc.out;
-    std::uint64_t rest = carry.owedHere + carry.owedNext * kLimbBase;
-    while (rest != 0) {
-        assert(pos < acc.length);
-        const std::uint64_t s = rest + (pos < acc.written ? out[pos] : 0);
-        out[pos] = static_cast<Limb>(s % kLimbBase);
+DigitCarry AddDigitCarry(const DigitCarry& a, const DigitCarry& b) noexcept {
+    DigitCarry sum;
+    for (int j = 0; j < 3; ++j)
+        sum.owed[j] = a.owed[j] + b.owed[j];
+    return sum;
+}
+
+void SettleDigitCarry(LimbAccumulator& acc) noexcept {
+    std::uint64_t rest = 0;
+    std::size_t at = acc.written;
+    for (std::size_t i = 0; at < acc.length; ++i, ++at) {
+        const std::uint64_t s = (i < 3 ? acc.owed.owed[i] : 0) + rest;
+        acc.out[at] = static_cast<Limb>(s % kLimbBase);
         rest = s / kLimbBase;
-        ++pos;
     }
-    if (pos > acc.written) acc.written = pos;
-}
-
-void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count) {
-    for (; acc.written < offset; ++acc.written)
-        acc.out[acc.written] = 0;
-    assert(offset + count <= acc.length);
-    const DigitCarry carry = AddDigitSpan(acc.out, acc.written, offset, d0, d1, d2, count);
-    SettleDigitCarry(acc, offset + count, carry);
+    assert(rest == 0);
+    acc.written = acc.length;
+    acc.owed = DigitCarry{};
 }
 
 }  // namespace bignum

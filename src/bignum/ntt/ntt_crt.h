@@ -1,13 +1,17 @@
 #pragma once
 // From the three residues of each product coefficient back to base 10^9 limbs.
 //
-// Garner's form: c = r0 + p0 (v1 + p1 v2) with v1 < p1 and v2 < p2, where
-//   v1 = (r1 - r0) / p0 mod p1,   v2 = ((r2 - r0) / (p0 p1) - v1 / p1) mod p2.
-// With p0 p1 = kP0P1High 10^9 + kP0P1Low, every c (below p0 p1 p2 < 10^27) then splits into
-// three base 10^9 digits d0 + d1 10^9 + d2 10^18. The kernel sets do that per coefficient
-// (NttKernels::toDigits), independently and so in parallel; then the carry chain, whose
-// carries are 0 to 3, in runs that can also go side by side (NttKernels::addDigitSpan), each
-// from no carry, with what each run owes the next joined in afterwards (JoinDigitCarry).
+// The inverse transforms leave r_i = n c / R mod p_i for a product coefficient c (n the
+// transform length, R = 2^52 from the pointwise Montgomery product). Garner's form recovers
+//   c = x0 + p0 (v1 + p1 v2),  x0 = c mod p0,  v1 = (c - x0) / p0 mod p1,
+//   v2 = ((c - x0) / (p0 p1) - v1 / p1) mod p2,
+// each step one or a few twiddle products whose factors fold in the scaling by R / n
+// (NttCrtScale). With x0, v1, v2 < 2^49 split into two base 10^9 digits each and p0, p0 p1
+// into two and four, c is a sum of digit products in five columns,
+//   c = col0 + col1 10^9 + col2 10^18 + col3 10^27 + col4 10^36,   each col below 2^62,
+// added at limb 2k for coefficient k (two limbs a point). A run of coefficients is done
+// from no carry, and what it owes the limbs past its end comes back as a DigitCarry, so
+// that runs can go side by side and be joined afterwards (JoinDigitCarry).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,83 +24,91 @@ namespace bignum {
 
 namespace crt {
 
-inline constexpr NttPrime kQ0 = kNttPrimes[0];
-inline constexpr NttPrime kQ1 = kNttPrimes[1];
-inline constexpr NttPrime kQ2 = kNttPrimes[2];
+inline constexpr std::uint64_t kP0 = kNttPrimes[0].p;
+inline constexpr std::uint64_t kP1 = kNttPrimes[1].p;
+inline constexpr std::uint64_t kP2 = kNttPrimes[2].p;
 
-constexpr std::uint32_t InverseMod(std::uint32_t x, std::uint32_t p) {
-    return PowMod(x % p, p - 2, p);
+// p0 in base 10^9.
+inline constexpr std::uint64_t kP0Low = kP0 % kLimbBase;
+inline constexpr std::uint64_t kP0High = kP0 / kLimbBase;
+
+// p0 p1 in base 10^9 (four digits), from (a1 B + a0)(b1 B + b0) with every partial product
+// below 10^18.
+struct FourDigits {
+    std::uint64_t d[4];
+};
+constexpr FourDigits ProductDigits(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a0 = a % kLimbBase, a1 = a / kLimbBase;
+    const std::uint64_t b0 = b % kLimbBase, b1 = b / kLimbBase;
+    std::uint64_t c0 = a0 * b0, c1 = a1 * b0 + a0 * b1, c2 = a1 * b1;
+    c1 += c0 / kLimbBase;
+    c0 %= kLimbBase;
+    c2 += c1 / kLimbBase;
+    c1 %= kLimbBase;
+    return FourDigits{{c0, c1, c2 % kLimbBase, c2 / kLimbBase}};
 }
+inline constexpr FourDigits kP0P1 = ProductDigits(kP0, kP1);
+static_assert(kP0P1.d[3] < kLimbBase);
 
-// The Garner factors, each with its Shoup quotient floor(c 2^32 / p) (see ntt_twiddles.h).
-inline constexpr std::uint32_t kInvP0ModP1 = InverseMod(kQ0.p, kQ1.p);
-inline constexpr std::uint32_t kInvP0P1ModP2 =
-    InverseMod(MulMod(kQ0.p % kQ2.p, kQ1.p % kQ2.p, kQ2.p), kQ2.p);
-inline constexpr std::uint32_t kInvP1ModP2 = InverseMod(kQ1.p, kQ2.p);
+// The splits of x0, v1 and v2 (each below 2^49) have high digits below this.
+inline constexpr std::uint64_t kHighDigitBound = (std::uint64_t{1} << 49) / kLimbBase + 1;
 
-inline constexpr std::uint32_t kInvP0ModP1Shoup = residue::ShoupQuotient(kInvP0ModP1, kQ1.p);
-inline constexpr std::uint32_t kInvP0P1ModP2Shoup = residue::ShoupQuotient(kInvP0P1ModP2, kQ2.p);
-inline constexpr std::uint32_t kInvP1ModP2Shoup = residue::ShoupQuotient(kInvP1ModP2, kQ2.p);
-
-inline constexpr std::uint64_t kP0P1 = std::uint64_t{kQ0.p} * kQ1.p;
-inline constexpr std::uint32_t kP0P1High = static_cast<std::uint32_t>(kP0P1 / kLimbBase);
-inline constexpr std::uint32_t kP0P1Low = static_cast<std::uint32_t>(kP0P1 % kLimbBase);
-
-// Multiples of p1 and p2 not below p0, added before subtracting r0 < p0 so that the
-// differences stay positive. They leave room for r1 < 2 p1 and r2 < 4 p2 below 2^32.
-inline constexpr std::uint32_t kOffset1 = (kQ0.p + kQ1.p - 1) / kQ1.p * kQ1.p;
-inline constexpr std::uint32_t kOffset2 = (kQ0.p + kQ2.p - 1) / kQ2.p * kQ2.p;
-static_assert(std::uint64_t{kOffset1} + 2ull * kQ1.p < (1ull << 32));
-static_assert(std::uint64_t{kOffset2} + 4ull * kQ2.p < (1ull << 32));
-
-// The last digit of a coefficient, d2 = c / 10^18, is below p0 p1 p2 / 10^18.
-inline constexpr std::uint32_t kMaxDigit2 =
-    static_cast<std::uint32_t>(kP0P1 / kLimbBase * kQ2.p / kLimbBase + 1);
-static_assert(kMaxDigit2 < kLimbBase);
+// Largest column values, so that sums of a few of them and a carry fit 64 bits.
+inline constexpr std::uint64_t kMaxCol0 =
+    (kLimbBase - 1) * (1 + kP0Low + kP0P1.d[0]);  // x0l + v1l P0l + v2l Q0
+static_assert(kMaxCol0 < (std::uint64_t{1} << 62));
 
 }  // namespace crt
 
-// The portable split: the residues (r0, r1, r2), each below 4p, of each of the first `count`
-// coefficients become its digits (d0, d1, d2), in place.
-void ResiduesToDigitsScalar(std::uint32_t* r0, std::uint32_t* r1, std::uint32_t* r2,
-                            std::size_t count);
+// The factors of Garner's steps for one transform length n, as twiddles of their primes:
+//   x0 = r0 s0 mod p0,              s0 = R / n
+//   v1 = r1 k11 - x0 k10 mod p1,    k11 = R / n / p0, k10 = 1 / p0
+//   v2 = r2 k22 - x0 k20 - v1 k21,  k22 = R / n / (p0 p1), k20 = 1 / (p0 p1), k21 = 1 / p1.
+struct NttCrtScale {
+    residue::Twiddle s0, k11, k10, k22, k20, k21;
+};
+NttCrtScale CrtScaleFor(std::size_t n) noexcept;
 
-// A product assembled from pieces that arrive at non-decreasing offsets. Limbs at and above
-// `written` have not been touched yet and count as zero.
+// What a run of the carry chain owes the limbs from its end on: owed[i] at end + i. Each is
+// below 2^63, and they sum to a number of a few limbs.
+struct DigitCarry {
+    std::uint64_t owed[3] = {0, 0, 0};
+};
+
+// x0, v1, v2 of the coefficient with residues r (any below 2^52), canonical.
+struct GarnerDigits {
+    std::uint64_t x0, v1, v2;
+};
+GarnerDigits GarnerOf(std::uint64_t r0, std::uint64_t r1, std::uint64_t r2,
+                      const NttCrtScale& scale) noexcept;
+
+// The portable reconstruction: writes sum_k c_k 10^(9 (pos + 2k)) for k < count, c_k the
+// coefficient with residues r0[k], r1[k], r2[k], plus what `carryIn` owes pos, into
+// out[pos, pos + 2 count). Returns what is owed to pos + 2 count and above, touching nothing
+// there. r0 may be out + pos seen as 64-bit words (each limb pair is read before it is
+// written; such r0 is read through memcpy).
+DigitCarry ReconstructRunScalar(Limb* out, std::size_t pos, const std::uint64_t* r0,
+                                const std::uint64_t* r1, const std::uint64_t* r2, std::size_t count,
+                                const NttCrtScale& scale, DigitCarry carryIn = {}) noexcept;
+
+// A product assembled from runs of limbs that follow one another: out[0, written) is done but
+// for what `owed` still adds from `written` on.
 struct LimbAccumulator {
     Limb* out;
     std::size_t length;
     std::size_t written;
+    DigitCarry owed;
 };
-
-// What the carry chain owes the positions at and after a given one: `owedHere` at that position,
-// `owedNext` one higher (a d2 digit).
-struct DigitCarry {
-    std::uint64_t owedHere = 0;
-    std::uint64_t owedNext = 0;
-};
-
-// Adds sum_k c_k 10^(9 (pos + k)) for k < count, where c_k = d0[k] + d1[k] 10^9 + d2[k] 10^18
-// (d0, d1 < 10^9, d2 <= kMaxDigit2), plus what `carry` owes pos, onto out[pos, pos + count):
-// limbs below `existing` are there already and are added to, those at and above it are
-// written. Returns what is owed to pos + count and above, and touches nothing there, so that
-// runs of one chain can be done side by side and joined afterwards (JoinDigitCarry).
-DigitCarry AddDigitSpan(Limb* out, std::size_t existing, std::size_t pos, const std::uint32_t* d0,
-                        const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count,
-                        DigitCarry carry = {});
 
 // Adds what `carry` owes pos into the finished limbs out[pos, end) and returns what is still
-// owed to end (the chain rarely gets past the first limb or two).
-DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry);
+// owed to end (the chain rarely gets past the first few limbs).
+DigitCarry JoinDigitCarry(Limb* out, std::size_t pos, std::size_t end, DigitCarry carry) noexcept;
 
-// Counts the limbs below pos as written (AddDigitSpan has filled them) and settles what
-// `carry` owes pos into acc, past its end of written limbs if need be.
-void SettleDigitCarry(LimbAccumulator& acc, std::size_t pos, DigitCarry carry);
+// What a run owes past its end added to what is owed there already.
+DigitCarry AddDigitCarry(const DigitCarry& a, const DigitCarry& b) noexcept;
 
-// The whole chain at once: AddDigitSpan at offset (limbs between acc.written and offset
-// counted as zero) and the carry settled. The caller guarantees that the sum fits
-// acc.length limbs.
-void AddDigits(LimbAccumulator& acc, std::size_t offset, const std::uint32_t* d0,
-               const std::uint32_t* d1, const std::uint32_t* d2, std::size_t count);
+// Writes what acc still owes into out[written, length) and zeros above it. The caller
+// guarantees that the sum fits acc.length limbs.
+void SettleDigitCarry(LimbAccumulator& acc) noexcept;
 
 }  // namespace bignum

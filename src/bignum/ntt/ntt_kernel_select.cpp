@@ -3,16 +3,16 @@
 
 namespace bignum {
 
-#if !defined(ZT_HAVE_AVX2_KERNELS)
-const NttKernels* Avx2NttKernels() noexcept {
+#if !defined(ZT_HAVE_IFMA_KERNELS)
+const NttKernels* IfmaNttKernels() noexcept {
     return nullptr;
 }
 #endif
 
 const NttKernels& BestNttKernels() noexcept {
     static const NttKernels* const best = [] {
-        const NttKernels* avx2 = Avx2NttKernels();
-        return avx2 != nullptr && CpuHasAvx2() ? avx2 : &ScalarNttKernels();
+        const NttKernels* ifma = IfmaNttKernels();
+        return ifma != nullptr && CpuHasAvx512Ifma() ? ifma : &ScalarNttKernels();
     }();
     return *best;
 }

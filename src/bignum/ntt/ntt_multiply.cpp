@@ -1,13 +1,11 @@
 #include "bignum/ntt/ntt_multiply.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "bignum/compute_threads.h"
 #include "bignum/ntt/ntt_crt.h"
-#include "bignum/ntt/ntt_split_transform.h"
+#include "bignum/ntt/ntt_residue_arith.h"
 #include "bignum/ntt/ntt_twiddles.h"
 #include "bignum/threads/parallel_for.h"
 
@@ -15,322 +13,541 @@ namespace bignum {
 
 namespace {
 
-// How one product (lb <= 2^(maxLog2 - 1), la >= lb) is laid onto transforms:
-// - whole: one transform of 2^log2Length >= la + lb - 1 points;
-// - pieces: the long side cut into pieces of pieceLength limbs, each multiplied at 2^log2Length
-//   points against the short side's transform, made once;
-// - wrapped: a cyclic product at 2^log2Length points, shorter than the product by h limbs,
-//   so that its top h coefficients wrap onto its bottom; those come from a separate product
-//   of the operands' top h limbs at 2^log2Top points and are taken off again. This pays when
-//   a product just passes a power of two.
-struct Plan {
-    enum Kind { kWhole, kPieces, kWrapped } kind;
-    int log2Length;
-    std::size_t pieceLength;  // kPieces
-    int log2Top;              // kWrapped
-};
+using transform::Shape;
 
-double TransformCost(int log2) {
-    return double(std::size_t{1} << log2) * double(log2);
+// From this transform length on, the primes, strips and rows of a product go side by side on
+// the compute threads; below it, handing work over costs about as much as it saves.
+constexpr std::size_t kParallelFromLength = std::size_t{1} << 14;
+
+std::size_t PointsOf(std::size_t limbs) {
+    return (limbs + 1) / 2;
 }
 
-// The plan with the fewest transform points times levels. A product through one transform
-// length costs three transforms (two for a square).
-Plan ChoosePlan(std::size_t la, std::size_t lb, bool square, int maxLog2) {
-    const int minLog2 = CeilLog2(kNttMinLength);
-    const std::size_t count = la + lb - 1;
+// ---- lengths and layouts ----
+
+// Lengths a transform may have: 2^k and 3 2^k, at least kNttMinLength (and 3 kNttMinLength),
+// at most 2^maxLog2.
+bool Allowed(std::size_t n, int maxLog2) {
+    if (n > (std::size_t{1} << maxLog2)) return false;
+    const std::size_t two = n % 3 == 0 ? n / 3 : n;
+    return two >= kNttMinLength && (two & (two - 1)) == 0;
+}
+
+// The shortest allowed length of at least `count` points, or 0.
+std::size_t LengthAtLeast(std::size_t count, int maxLog2) {
+    std::size_t best = 0;
+    for (int k = CeilLog2(kNttMinLength); k <= maxLog2; ++k) {
+        const std::size_t two = std::size_t{1} << k;
+        for (const std::size_t n : {two, 3 * two})
+            if (n >= count && Allowed(n, maxLog2) && (best == 0 || n < best)) best = n;
+    }
+    return best;
+}
+
+// Work of one transform of n points: its levels, and some four levels' worth more for what
+// every point costs once (the load, the twist, the pointwise product, its share of the
+// reconstruction).
+double TransformCost(std::size_t n) {
+    int log2 = 0;
+    while ((std::size_t{1} << log2) < n)
+        ++log2;
+    const double levels = n % 3 == 0 ? log2 - 2 + 1.58 : log2;
+    return double(n) * (levels + 4.0);
+}
+
+struct Plan {
+    NttLayout layout;
+    std::size_t n;      // the main cyclic product's length
+    std::size_t top;    // kWrapped: length of the product of the tops
+    std::size_t piece;  // kPieces: points of the long side a piece
+};
+
+// pa >= pb points. The plan with the least work; a product through one length costs three
+// transforms (two for a square).
+Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
+    const std::size_t count = pa + pb - 1;
     const double perProduct = square ? 2.0 : 3.0;
-    int lowest = CeilLog2(lb + 1);
-    if (lowest < minLog2) lowest = minLog2;
-    int highest = CeilLog2(count);
-    if (highest < minLog2) highest = minLog2;
-    if (highest > maxLog2) highest = maxLog2;
-    Plan best{Plan::kWhole, highest, la, 0};
+    Plan best{NttLayout::kWhole, 0, 0, 0};
     double bestCost = -1;
-    for (int k = lowest; k <= highest; ++k) {
-        const std::size_t n = std::size_t{1} << k;
-        const std::size_t piece = n - lb + 1;
-        const std::size_t pieces = (la + piece - 1) / piece;
-        const double transforms = pieces == 1 ? perProduct : 1.0 + 2.0 * double(pieces);
-        const double cost = transforms * TransformCost(k);
+    const auto consider = [&](const Plan& plan, double cost) {
         if (bestCost < 0 || cost < bestCost) {
+            best = plan;
             bestCost = cost;
-            best = pieces == 1 ? Plan{Plan::kWhole, k, la, 0} : Plan{Plan::kPieces, k, piece, 0};
         }
-        // Wrapped at n: both operands fit n, the product overflows it by h < n.
-        if (la <= n && count > n && count - n < n) {
-            const std::size_t h = count - n;
-            int top = CeilLog2(2 * h - 1);
-            if (top < minLog2) top = minLog2;
-            if (top > k) continue;
-            const double wrapped = perProduct * (TransformCost(k) + TransformCost(top));
-            if (wrapped < bestCost) {
-                bestCost = wrapped;
-                best = Plan{Plan::kWrapped, k, la, top};
+    };
+    if (const std::size_t n = LengthAtLeast(count, maxLog2); n != 0)
+        consider(Plan{NttLayout::kWhole, n, 0, 0}, perProduct * TransformCost(n));
+    for (int k = CeilLog2(kNttMinLength); k <= maxLog2; ++k) {
+        for (const std::size_t n : {std::size_t{1} << k, 3 * (std::size_t{1} << k)}) {
+            if (!Allowed(n, maxLog2) || n >= count) continue;
+            // Wrapped at n: both operands fit n, the product overflows it by h <= pb.
+            if (pa <= n && count - n <= pb) {
+                const std::size_t h = count - n;
+                const std::size_t top = LengthAtLeast(2 * h - 1, maxLog2);
+                if (top != 0 && top <= n)
+                    consider(Plan{NttLayout::kWrapped, n, top, 0},
+                             perProduct * (TransformCost(n) + TransformCost(top)));
+            }
+            // Pieces of the long side against one transform of the short side.
+            if (!square && n > pb) {
+                const std::size_t piece = n - pb + 1;
+                const std::size_t pieces = (pa + piece - 1) / piece;
+                if (pieces > 1)
+                    consider(Plan{NttLayout::kPieces, n, 0, piece},
+                             (1.0 + 2.0 * double(pieces)) * TransformCost(n));
             }
         }
     }
     return best;
 }
 
-// a[i] += b[i] for residues below 4p as the kernels leave them, the sums again below 4p.
-void AddResidues(std::uint32_t* a, const std::uint32_t* b, std::size_t count, std::uint32_t p) {
-    const std::uint32_t p2 = 2 * p;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t x = a[i] >= p2 ? a[i] - p2 : a[i];
-        const std::uint32_t y = b[i] >= p2 ? b[i] - p2 : b[i];
-        a[i] = x + y;
-    }
+Shape ShapeFor(std::size_t n) {
+    Shape s{};
+    s.n = n;
+    s.three = n % 3 == 0;
+    const std::size_t two = s.three ? n / 3 : n;
+    s.cols = two < (std::size_t{1} << kNttRowLog2) ? two : std::size_t{1} << kNttRowLog2;
+    s.rows = n / s.cols;
+    s.stride = s.rows > 1 ? s.cols + transform::kNttRowPadding : s.cols;
+    s.rowLog2 = CeilLog2(s.cols);
+    s.colLog2 = CeilLog2(s.three ? s.rows / 3 : s.rows);
+    return s;
 }
 
-// a[i] -= b[i] for residues below 4p, the differences again below 4p.
-void SubtractResidues(std::uint32_t* a, const std::uint32_t* b, std::size_t count,
-                      std::uint32_t p) {
-    const std::uint32_t p2 = 2 * p;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t x = a[i] >= p2 ? a[i] - p2 : a[i];
-        const std::uint32_t y = b[i] >= p2 ? b[i] - p2 : b[i];
-        a[i] = x - y + p2;
-    }
+std::size_t Entries(const Shape& s) {
+    return s.rows * s.stride;
 }
 
-// From this transform length on, the three primes of a product are taken on at once, and the
-// reconstruction runs in parts, on the compute threads; below it, handing work over costs
-// about as much as it saves.
-constexpr std::size_t kParallelFromLength = std::size_t{1} << 14;
-// The reconstruction's parts are at least this many coefficients.
-constexpr std::size_t kDigitPartLength = std::size_t{1} << 15;
+std::size_t ArrayBytes(std::size_t entries) {
+    return ScratchArena::RoomFor(entries * sizeof(std::uint64_t));
+}
 
-class PieceMultiplier {
+// ---- one cyclic product ----
+
+// The residues of one cyclic product, one array per prime in Shape layout.
+struct Residues {
+    Shape shape;
+    std::uint64_t* r[kNttPrimeCount];
+};
+
+// What the column trees after a radix-3 step read (branches 1 and 2), per prime.
+struct ColumnTablesStore {
+    transform::ColumnTables tables[kNttPrimeCount];
+};
+
+// The factors of the column trees of branches 1 and 2 of a 3 2^r-row transform:
+// s(e, d, b) = w_(3 2^(d+1))^e T[b], at 2^d - 1 + b; and the cube root of unity.
+bool MakeColumnTables(const Shape& s, int lanes, ScratchArena& arena, ColumnTablesStore& store) {
+    for (int i = 0; i < kNttPrimeCount; ++i) {
+        const NttPrime& q = kNttPrimes[i];
+        const NttTwiddles* t = TwiddlesFor(i, lanes);
+        if (t == nullptr) return false;
+        transform::ColumnTables& c = store.tables[i];
+        c.forward[0] = t->forward;
+        c.inverse[0] = t->inverse;
+        const std::uint64_t zeta = residue::RootOfUnity(q, 3);
+        const residue::Twiddle z = residue::MakeTwiddle(zeta, q);
+        const residue::Twiddle zi = residue::MakeTwiddle(residue::MulMod(zeta, zeta, q), q);
+        c.zeta[0] = z.factor;
+        c.zeta[1] = z.companion;
+        c.zetaInv[0] = zi.factor;
+        c.zetaInv[1] = zi.companion;
+        if (!s.three) continue;
+        const std::size_t branch = s.rows / 3;
+        for (int e = 1; e < 3; ++e) {
+            auto* memory = arena.Allocate<std::uint64_t>(4 * branch);
+            if (memory == nullptr) return false;
+            c.forward[e] = NttTwiddleArray{memory, memory + branch};
+            c.inverse[e] = NttTwiddleArray{memory + 2 * branch, memory + 3 * branch};
+            for (int d = 0; (std::size_t{1} << d) < branch; ++d) {
+                const std::uint64_t root = residue::RootOfUnity(q, 3 * (std::uint64_t{2} << d));
+                const std::uint64_t f = residue::PowMod(root, std::uint64_t(e), q);
+                const std::uint64_t fi = residue::InverseMod(f, q);
+                for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+                    const std::size_t at = (std::size_t{1} << d) - 1 + b;
+                    const std::uint64_t tb = residue::MontgomeryReduce(t->forward.factor[b], 1, q);
+                    const std::uint64_t ti = residue::MontgomeryReduce(t->inverse.factor[b], 1, q);
+                    const residue::Twiddle fw = residue::MakeTwiddle(residue::MulMod(f, tb, q), q);
+                    const residue::Twiddle iw = residue::MakeTwiddle(residue::MulMod(fi, ti, q), q);
+                    const_cast<std::uint64_t*>(c.forward[e].factor)[at] = fw.factor;
+                    const_cast<std::uint64_t*>(c.forward[e].companion)[at] = fw.companion;
+                    const_cast<std::uint64_t*>(c.inverse[e].factor)[at] = iw.factor;
+                    const_cast<std::uint64_t*>(c.inverse[e].companion)[at] = iw.companion;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+std::size_t ColumnTablesBytes(const Shape& s) {
+    return s.three ? kNttPrimeCount * 2 * ArrayBytes(4 * (s.rows / 3)) : 0;
+}
+
+std::size_t BitReverse(std::size_t x, int bits) {
+    std::size_t r = 0;
+    for (int i = 0; i < bits; ++i, x >>= 1)
+        r = (r << 1) | (x & 1);
+    return r;
+}
+
+// The twists of the rows and their inverses, per prime: row `row` stands for
+// x mod (z^C - g^C), g = w_n^E(row) (ntt_transform.h).
+struct RowTwists {
+    std::uint64_t* in[kNttPrimeCount];
+    std::uint64_t* out[kNttPrimeCount];
+};
+
+bool MakeRowTwists(const Shape& s, ScratchArena& arena, RowTwists& twists) {
+    const std::size_t branch = s.three ? s.rows / 3 : s.rows;
+    for (int i = 0; i < kNttPrimeCount; ++i) {
+        const NttPrime& q = kNttPrimes[i];
+        twists.in[i] = arena.Allocate<std::uint64_t>(s.rows);
+        twists.out[i] = arena.Allocate<std::uint64_t>(s.rows);
+        if (twists.in[i] == nullptr || twists.out[i] == nullptr) return false;
+        // w^(2^j) and w^-(2^j) for the bits of E.
+        std::uint64_t up[64], down[64];
+        up[0] = residue::RootOfUnity(q, s.n);
+        down[0] = residue::InverseMod(up[0], q);
+        for (int j = 1; j < 64; ++j) {
+            up[j] = residue::MulMod(up[j - 1], up[j - 1], q);
+            down[j] = residue::MulMod(down[j - 1], down[j - 1], q);
+        }
+        for (std::size_t row = 0; row < s.rows; ++row) {
+            std::size_t e = s.three ? row / branch + 3 * BitReverse(row % branch, s.colLog2)
+                                    : BitReverse(row, s.colLog2);
+            std::uint64_t g = 1, gi = 1;
+            for (int j = 0; e != 0; ++j, e >>= 1) {
+                if ((e & 1) == 0) continue;
+                g = residue::MulMod(g, up[j], q);
+                gi = residue::MulMod(gi, down[j], q);
+            }
+            twists.in[i][row] = g;
+            twists.out[i][row] = gi;
+        }
+    }
+    return true;
+}
+
+std::size_t RowTwistsBytes(const Shape& s) {
+    return 2 * kNttPrimeCount * ArrayBytes(s.rows);
+}
+
+class Engine {
   public:
-    PieceMultiplier(ScratchArena& arena, const NttKernels& kernels) : arena_(arena), k_(kernels) {}
+    Engine(ScratchArena& arena, const NttKernels& kernels, bool parallel)
+        : arena_(arena), k_(kernels), parallel_(parallel) {}
 
-    // acc += a * b * 10^(9 offset), with lb <= 2^(maxLog2 - 1) and la >= lb. False when
-    // memory ran out or a stop was requested (acc is then unspecified).
-    bool Run(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, bool square, int maxLog2,
-             LimbAccumulator& acc, std::size_t offset) {
-        const Plan plan = ChoosePlan(la, lb, square, maxLog2);
-        const std::size_t n = std::size_t{1} << plan.log2Length;
-        const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
-        NttTwiddleLease lease;
-        if (!lease.Cover(n > m ? n : m)) return false;
-        ScratchArena::Scope scope(arena_);
-        parallel_ = n >= kParallelFromLength && ProductsMaySplit();
-        std::uint32_t* residues[kNttPrimeCount];
-        for (auto& r : residues) {
-            r = arena_.Allocate<std::uint32_t>(n + m);
+    // Room for one transform per prime at length n (Shape layout).
+    bool AllocateResidues(std::size_t n, Residues& out) {
+        out.shape = ShapeFor(n);
+        for (auto& r : out.r) {
+            r = arena_.Allocate<std::uint64_t>(Entries(out.shape));
             if (r == nullptr) return false;
         }
-        NttTwiddles tw[kNttPrimeCount];
-        for (int i = 0; i < kNttPrimeCount; ++i)
-            tw[i] = lease.Get(i);
+        return true;
+    }
 
-        if (plan.kind != Plan::kPieces) {
-            // The primes side by side need a work array each.
-            std::uint32_t* work[kNttPrimeCount] = {};
-            if (!square) {
-                for (int i = 0; i < kNttPrimeCount; ++i) {
-                    work[i] = i == 0 || parallel_ ? arena_.Allocate<std::uint32_t>(n) : work[0];
-                    if (work[i] == nullptr) return false;
-                }
-            }
-            const std::size_t count = la + lb - 1;
-            const bool done = ForEachPrime([&](int i) {
-                if (!CyclicProduct(residues[i], work[i], n, a, la, b, lb, square, i, tw[i]))
-                    return false;
-                if (plan.kind == Plan::kWrapped) {
-                    // The top h coefficients of the product are the top h of the product of
-                    // the operands' top h limbs (2h - 1 coefficients, exact at m points).
-                    const std::size_t h = count - n;
-                    std::uint32_t* top = residues[i] + n;
-                    if (!CyclicProduct(top, work[i], m, a + la - h, h, b + lb - h, h, square, i,
-                                       tw[i]))
-                        return false;
-                    std::memmove(top, top + h - 1, h * sizeof(std::uint32_t));
-                    SubtractResidues(residues[i], top, h, kNttPrimes[i].p);
-                }
-                return true;
-            });
-            return done && AddProduct(residues, n + m, count, acc, offset);
-        }
+    // The tables a transform of this shape reads besides the twiddles: its column trees' and
+    // its rows' twists.
+    bool PrepareShape(const Shape& s) {
+        return MakeColumnTables(s, k_.lanes, arena_, columns_) && MakeRowTwists(s, arena_, twists_);
+    }
 
-        std::uint32_t* shortSide[kNttPrimeCount];
-        for (int i = 0; i < kNttPrimeCount; ++i) {
-            shortSide[i] = arena_.Allocate<std::uint32_t>(n);
-            if (shortSide[i] == nullptr) return false;
-        }
-        const bool shortSideDone = ForEachPrime([&](int i) {
-            return ForwardFromLimbsSplit(k_, shortSide[i], n, b, lb, kNttPrimes[i], tw[i]);
-        });
-        if (!shortSideDone) return false;
-        // Consecutive pieces' products overlap in lb - 1 coefficients. The overlap is added as
-        // residues (each sum is still a partial sum of one coefficient of the whole product,
-        // so within the bound) and turned into limbs once, with the next piece.
-        const std::size_t overlap = lb - 1;
-        std::uint32_t* tail[kNttPrimeCount];
-        for (auto& t : tail) {
-            t = arena_.Allocate<std::uint32_t>(overlap);
-            if (t == nullptr) return false;
-        }
-        for (std::size_t start = 0; start < la; start += plan.pieceLength) {
-            const std::size_t len = la - start < plan.pieceLength ? la - start : plan.pieceLength;
-            const bool last = start + len == la;
-            const bool done = ForEachPrime([&](int i) {
-                if (!MultiplyFromLimbsSplit(k_, residues[i], residues[i], shortSide[i], n,
-                                            a + start, len, kNttPrimes[i], tw[i]))
-                    return false;
-                if (start != 0) AddResidues(residues[i], tail[i], overlap, kNttPrimes[i].p);
-                if (!last) std::memcpy(tail[i], residues[i] + len, overlap * sizeof(std::uint32_t));
-                return true;
-            });
-            if (!done || !AddProduct(residues, n, last ? len + lb - 1 : len, acc, offset + start))
+    // x (limbs [0, count)) through the forward transform of every prime into `into`: the
+    // column step, then the rows. With rows == false, only the column step (for operands whose
+    // rows go through MultiplyRows).
+    bool Forward(const Limb* x, std::size_t count, Residues& into, bool rows) {
+        const Shape& s = into.shape;
+        if (s.rows == 1) {
+            if (!ForEach(kNttPrimeCount,
+                         [&](std::size_t i) { k_.loadRow(into.r[i], s.cols, x, count, int(i)); }))
+                return false;
+        } else {
+            const std::size_t strips = s.cols / k_.stripColumns;
+            if (!ForEach(kNttPrimeCount * strips, [&](std::size_t item) {
+                    const int i = int(item / strips);
+                    k_.forwardColumns(into.r[i], s, (item % strips) * k_.stripColumns, x, count,
+                                      columns_.tables[i], i);
+                }))
                 return false;
         }
+        if (!rows) return true;
+        return ForEach(kNttPrimeCount * s.rows, [&](std::size_t item) {
+            const int i = int(item / s.rows);
+            const std::size_t row = item % s.rows;
+            k_.forwardRow(into.r[i] + row * s.stride, s, transform::Twist{twists_.in[i][row]}, i);
+        });
+    }
+
+    // b = inverse(forward(b rows) * a) row by row, a a forward transform (or, with
+    // forwardA, a's column step whose rows are finished here, row by row, in cache); a nullptr
+    // squares. Then the inverse column step.
+    bool MultiplyRows(Residues& b, const Residues* a, bool forwardA) {
+        const Shape& s = b.shape;
+        if (!ForEach(kNttPrimeCount * s.rows, [&](std::size_t item) {
+                const int i = int(item / s.rows);
+                const std::size_t row = item % s.rows;
+                const transform::Twist in{twists_.in[i][row]}, out{twists_.out[i][row]};
+                const std::uint64_t* other = nullptr;
+                if (a != nullptr) {
+                    std::uint64_t* rowA = a->r[i] + row * s.stride;
+                    if (forwardA) k_.forwardRow(rowA, s, in, i);
+                    other = rowA;
+                }
+                k_.multiplyRow(b.r[i] + row * s.stride, other, s, in, out, i);
+            }))
+            return false;
+        if (s.rows == 1) return true;
+        const std::size_t strips = s.cols / k_.stripColumns;
+        return ForEach(kNttPrimeCount * strips, [&](std::size_t item) {
+            const int i = int(item / strips);
+            k_.inverseColumns(b.r[i], s, (item % strips) * k_.stripColumns, columns_.tables[i], i);
+        });
+    }
+
+    // The cyclic product a b (or a^2 for b == nullptr) at length n into `out` (allocated here).
+    bool Cyclic(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, std::size_t n,
+                Residues& out) {
+        if (!AllocateResidues(n, out)) return false;
+        if (!PrepareShape(out.shape)) return false;
+        if (b == nullptr) {
+            if (!Forward(a, la, out, false)) return false;
+            return MultiplyRows(out, nullptr, false);
+        }
+        ScratchArena::Scope scope(arena_);  // a's transform is done with once b's rows are
+        Residues other;
+        if (!AllocateResidues(n, other)) return false;
+        if (!Forward(a, la, other, false) || !Forward(b, lb, out, false)) return false;
+        return MultiplyRows(out, &other, true);
+    }
+
+    // Adds the coefficients of `res` [0, count) at limb `offset` into acc, in runs of a row.
+    bool Reconstruct(const Residues& res, std::size_t count, LimbAccumulator& acc,
+                     std::size_t offset) {
+        const Shape& s = res.shape;
+        const std::size_t runs = (count + s.cols - 1) / s.cols;
+        return ReconstructRuns(
+            runs, count, s.cols,
+            [&](std::size_t run, int prime) { return res.r[prime] + run * s.stride; }, acc, offset);
+    }
+
+    // The same for plain arrays of `count` residues a prime.
+    bool Reconstruct(std::uint64_t* const* r, std::size_t count, LimbAccumulator& acc,
+                     std::size_t offset) {
+        constexpr std::size_t kRun = std::size_t{1} << kNttRowLog2;
+        return ReconstructRuns((count + kRun - 1) / kRun, count, kRun,
+                               [&](std::size_t run, int prime) { return r[prime] + run * kRun; },
+                               acc, offset);
+    }
+
+    void SetScale(std::size_t n) { scale_ = CrtScaleFor(n); }
+
+    template <typename Body>
+    bool ForEach(std::size_t count, const Body& body) {
+        if (parallel_ && count > 1) return ParallelFor(count, body) && !StopRequested();
+        for (std::size_t item = 0; item < count; ++item) {
+            if (StopRequested()) return false;
+            body(item);
+        }
         return true;
     }
+
+    ScratchArena& arena() { return arena_; }
+    const NttKernels& kernels() const { return k_; }
 
   private:
-    // body(prime) for the three primes, side by side for long transforms. Each body says
-    // whether it ran to the end; false when one did not, or a stop skipped one.
-    template <typename Body>
-    [[nodiscard]] bool ForEachPrime(const Body& body) {
-        bool done[kNttPrimeCount] = {};
-        if (parallel_) {
-            const auto prime = [&](std::size_t i) { done[i] = body(static_cast<int>(i)); };
-            if (!ParallelFor(kNttPrimeCount, prime)) return false;
-        } else {
-            for (int i = 0; i < kNttPrimeCount; ++i) {
-                if (StopRequested()) return false;
-                done[i] = body(i);
-            }
-        }
-        for (const bool d : done)
-            if (!d) return false;
-        return true;
-    }
-
-    // out[0, n) = the cyclic product of a and b (both at most n limbs) mod prime `i`.
-    // False when a stop cut it short.
-    [[nodiscard]] bool CyclicProduct(std::uint32_t* out, std::uint32_t* work, std::size_t n,
-                                     const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
-                                     bool square, int i, const NttTwiddles& tw) {
-        const NttPrime& q = kNttPrimes[i];
-        if (square) return MultiplyFromLimbsSplit(k_, out, out, nullptr, n, a, la, q, tw);
-        return ForwardFromLimbsSplit(k_, out, n, a, la, q, tw) &&
-               MultiplyFromLimbsSplit(k_, out, work, out, n, b, lb, q, tw);
-    }
-
-    // The product whose `count` coefficients have residues[][0, count) (arrays of `size`
-    // entries, size a multiple of 8), added into acc at offset. The carry chain runs in parts
-    // side by side, each from no carry; what each part owes the next is added in afterwards.
-    // False when a stop was requested.
-    bool AddProduct(std::uint32_t* const* residues, std::size_t size, std::size_t count,
-                    LimbAccumulator& acc, std::size_t offset) {
+    // Runs of `runLength` coefficients side by side, each from no carry; then what each owes
+    // the next is joined in, in order, starting with what acc owes already.
+    template <typename Runs>
+    bool ReconstructRuns(std::size_t runs, std::size_t count, std::size_t runLength,
+                         const Runs& residuesOf, LimbAccumulator& acc, std::size_t offset) {
         if (StopRequested()) return false;
-        for (; acc.written < offset; ++acc.written)
-            acc.out[acc.written] = 0;
-        const std::size_t existing = acc.written;
-        std::size_t parts = parallel_ ? PartCount(count, kDigitPartLength, 4) : 1;
-        DigitCarry carries[4 * 64];
-        if (parts > std::size(carries)) parts = std::size(carries);
-        const auto digits = [&](std::size_t part) {
-            const IndexRange span = PartRange(count, parts, part, 8);
-            if (span.begin == span.end) return;
-            const std::size_t rounded = (span.end + 7) & ~std::size_t{7};
-            const std::size_t end = rounded < size ? rounded : size;
-            k_.toDigits(residues[0] + span.begin, residues[1] + span.begin,
-                        residues[2] + span.begin, end - span.begin);
-            carries[part] = k_.addDigitSpan(acc.out, existing, offset + span.begin,
-                                            residues[0] + span.begin, residues[1] + span.begin,
-                                            residues[2] + span.begin, span.end - span.begin);
+        if (offset != acc.written) return false;  // runs follow one another
+        ScratchArena::Scope scope(arena_);
+        auto* carries = arena_.Allocate<DigitCarry>(runs);
+        if (carries == nullptr) return false;
+        const auto runRange = [&](std::size_t run) {
+            const std::size_t begin = run * runLength;
+            return IndexRange{begin, begin + runLength < count ? begin + runLength : count};
         };
-        if (parts == 1) {
-            digits(0);
-        } else {
-            if (!ParallelFor(parts, digits)) return false;
+        if (!ForEach(runs, [&](std::size_t run) {
+                const IndexRange r = runRange(run);
+                carries[run] = k_.reconstructRun(acc.out, offset + 2 * r.begin, residuesOf(run, 0),
+                                                 residuesOf(run, 1), residuesOf(run, 2),
+                                                 r.end - r.begin, scale_);
+            }))
+            return false;
+        DigitCarry owed = acc.owed;
+        for (std::size_t run = 0; run < runs; ++run) {
+            const IndexRange r = runRange(run);
+            owed = AddDigitCarry(
+                JoinDigitCarry(acc.out, offset + 2 * r.begin, offset + 2 * r.end, owed),
+                carries[run]);
         }
-        DigitCarry owed = carries[0];
-        for (std::size_t part = 1; part < parts; ++part) {
-            const IndexRange span = PartRange(count, parts, part, 8);
-            if (span.begin == span.end) continue;
-            const DigitCarry left =
-                JoinDigitCarry(acc.out, offset + span.begin, offset + span.end, owed);
-            owed = DigitCarry{carries[part].owedHere + left.owedHere,
-                              carries[part].owedNext + left.owedNext};
-        }
-        SettleDigitCarry(acc, offset + count, owed);
+        acc.written = offset + 2 * count;
+        acc.owed = owed;
         return true;
     }
 
     ScratchArena& arena_;
     const NttKernels& k_;
-    bool parallel_ = false;
+    bool parallel_;
+    ColumnTablesStore columns_{};
+    RowTwists twists_{};
+    NttCrtScale scale_{};
 };
 
-// The slice of the short side, for lb > maxLength / 2: each slice costs the transforms of
-// itself and of the long side's pieces, which grow shorter as the slice grows. Of the slices
-// of maxLength / 8, / 4 and / 2 the one with the fewest transforms.
-std::size_t SliceLength(std::size_t la, std::size_t lb, std::size_t maxLength) {
-    std::size_t best = maxLength / 4;
-    double bestCost = -1;
-    for (std::size_t slice = maxLength / 8; slice <= maxLength / 2; slice *= 2) {
-        const double slices = std::ceil(double(lb) / double(slice));
-        const double pieces = std::ceil(double(la) / double(maxLength - slice + 1));
-        const double cost = slices * (1 + 2 * pieces);
-        if (bestCost < 0 || cost < bestCost) {
-            bestCost = cost;
-            best = slice;
+// n / m mod p as a twiddle: what brings residues of a length-m product to the scale of a
+// length-n one.
+residue::Twiddle RescaleFactor(std::size_t n, std::size_t m, const NttPrime& q) {
+    return residue::MakeTwiddle(residue::MulMod(n % q.p, residue::InverseMod(m % q.p, q), q), q);
+}
+
+bool WholeProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                  std::size_t n, LimbAccumulator& acc) {
+    Residues res;
+    if (!e.Cyclic(a, la, b, lb, n, res)) return false;
+    e.SetScale(n);
+    return e.Reconstruct(res, PointsOf(la) + PointsOf(lb) - 1, acc, 0);
+}
+
+// The cyclic product at n wraps its top h = count - n coefficients onto its bottom. Those are
+// the top h coefficients of the product of the operands' top h points (2h - 1 coefficients,
+// exact at `top` points): taken off the bottom, and written above it.
+bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                    bool square, const Plan& plan, LimbAccumulator& acc) {
+    const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
+    const std::size_t n = plan.n, h = pa + pb - 1 - n;
+    ScratchArena& arena = e.arena();
+    std::uint64_t* extra[kNttPrimeCount];
+    for (auto& x : extra) {
+        x = arena.Allocate<std::uint64_t>(h);
+        if (x == nullptr) return false;
+    }
+    Residues top;
+    {
+        ScratchArena::Scope scope(arena);
+        const Limb* aTop = a + 2 * (pa - h);
+        const Limb* bTop = b + 2 * (pb - h);
+        if (!e.Cyclic(aTop, la - 2 * (pa - h), square ? nullptr : bTop, lb - 2 * (pb - h), plan.top,
+                      top))
+            return false;
+        // Coefficients h - 1 .. 2h - 2 of the tops' product, at the main product's scale:
+        // first into `extra`, which is what lies above the main product.
+        const Shape& s = top.shape;
+        for (int i = 0; i < kNttPrimeCount; ++i) {
+            const residue::Twiddle w = RescaleFactor(n, plan.top, kNttPrimes[i]);
+            for (std::size_t j = 0; j < h;) {
+                const std::size_t t = h - 1 + j;  // natural index in the top product
+                const std::size_t inRow = s.cols - t % s.cols;
+                const std::size_t run = inRow < h - j ? inRow : h - j;
+                e.kernels().scaleResidues(
+                    extra[i] + j, top.r[i] + t / s.cols * s.stride + t % s.cols, run, w, false, i);
+                j += run;
+            }
         }
     }
-    return best;
-}
-
-int ClampLog2(int maxLog2Length) {
-    if (maxLog2Length > kNttMaxLog2Length) return kNttMaxLog2Length;
-    return maxLog2Length < 7 ? 7 : maxLog2Length;  // a slice of the short side must leave room
-}
-
-// What one Run (PieceMultiplier) of a product, not a square, takes from the arena.
-std::size_t RunScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
-    const auto residues = [](std::size_t count) {
-        return ScratchArena::RoomFor(count * sizeof(std::uint32_t));
-    };
-    const Plan plan = ChoosePlan(la, lb, false, kNttMaxLog2Length);
-    const std::size_t n = std::size_t{1} << plan.log2Length;
-    const std::size_t m = plan.kind == Plan::kWrapped ? std::size_t{1} << plan.log2Top : 0;
-    const bool sideBySide = parallel && n >= kParallelFromLength;
-    std::size_t bytes = kNttPrimeCount * residues(n + m);
-    if (plan.kind != Plan::kPieces) {
-        bytes += (sideBySide ? kNttPrimeCount : 1) * residues(n);
-    } else {
-        bytes += kNttPrimeCount * (residues(n) + residues(lb - 1));
+    Residues res;
+    if (!e.Cyclic(a, la, square ? nullptr : b, lb, n, res)) return false;
+    const Shape& s = res.shape;
+    for (int i = 0; i < kNttPrimeCount; ++i) {
+        const residue::Twiddle unit = residue::MakeTwiddle(1, kNttPrimes[i]);
+        for (std::size_t j = 0; j < h;) {
+            const std::size_t inRow = s.cols - j % s.cols;
+            const std::size_t run = inRow < h - j ? inRow : h - j;
+            e.kernels().scaleResidues(res.r[i] + j / s.cols * s.stride + j % s.cols, extra[i] + j,
+                                      run, unit, true, i);
+            j += run;
+        }
     }
-    return bytes;
+    e.SetScale(n);
+    if (!e.Reconstruct(res, n, acc, 0)) return false;
+    return e.Reconstruct(extra, h, acc, 2 * n);
+}
+
+// The long side in pieces against one transform of the short side. Consecutive pieces'
+// products overlap in pb - 1 coefficients: the overlap is added as residues (each sum is still
+// a partial sum of one coefficient of the whole product, so within the bound) and turned into
+// limbs once, with the next piece.
+bool PieceProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                  const Plan& plan, LimbAccumulator& acc) {
+    const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
+    ScratchArena& arena = e.arena();
+    Residues shortSide, piece;
+    if (!e.AllocateResidues(plan.n, shortSide) || !e.AllocateResidues(plan.n, piece)) return false;
+    if (!e.PrepareShape(shortSide.shape)) return false;
+    if (!e.Forward(b, lb, shortSide, true)) return false;
+    const std::size_t overlap = pb - 1;
+    std::uint64_t* tail[kNttPrimeCount];
+    for (auto& t : tail) {
+        t = arena.Allocate<std::uint64_t>(overlap > 0 ? overlap : 1);
+        if (t == nullptr) return false;
+    }
+    const Shape& s = piece.shape;
+    e.SetScale(plan.n);
+    for (std::size_t start = 0; start < pa; start += plan.piece) {
+        const std::size_t len = pa - start < plan.piece ? pa - start : plan.piece;
+        const bool last = start + len == pa;
+        const std::size_t limbs = 2 * (start + len) <= la ? 2 * len : la - 2 * start;
+        if (!e.Forward(a + 2 * start, limbs, piece, false)) return false;
+        if (!e.MultiplyRows(piece, &shortSide, false)) return false;
+        // Natural index j of the piece's product lies at row j / C, column j % C.
+        const auto at = [&](int i, std::size_t j) {
+            return piece.r[i] + j / s.cols * s.stride + j % s.cols;
+        };
+        for (int i = 0; i < kNttPrimeCount; ++i) {
+            if (start != 0) {
+                for (std::size_t j = 0; j < overlap; ++j)
+                    *at(i, j) += tail[i][j];
+            }
+            if (!last) {
+                for (std::size_t j = 0; j < overlap; ++j)
+                    tail[i][j] = *at(i, len + j);
+            }
+        }
+        if (!e.Reconstruct(piece, last ? len + overlap : len, acc, 2 * start)) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
-    if (la < lb) std::swap(la, lb);
-    const std::size_t maxLength = std::size_t{1} << kNttMaxLog2Length;
-    if (lb <= maxLength / 2) return RunScratchBytes(la, lb, parallel);
-    // The slices run one after the other, so the longest of them sets the need.
-    return RunScratchBytes(la, SliceLength(la, lb, maxLength), parallel);
-}
-
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
     if (la < lb) std::swap(la, lb);
-    const int maxLog2 = ClampLog2(maxLog2Length);
-    if (lb > (std::size_t{1} << maxLog2) / 2) return NttLayout::kSlices;
-    switch (ChoosePlan(la, lb, square, maxLog2).kind) {
-        case Plan::kWhole:
-            return NttLayout::kWhole;
-        case Plan::kPieces:
-            return NttLayout::kPieces;
-        case Plan::kWrapped:
-            break;
+    return ChoosePlan(PointsOf(la), PointsOf(lb), square, maxLog2Length).layout;
+}
+
+std::size_t NttLengthFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
+    if (la < lb) std::swap(la, lb);
+    return ChoosePlan(PointsOf(la), PointsOf(lb), square, maxLog2Length).n;
+}
+
+std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
+    (void)parallel;
+    if (la < lb) std::swap(la, lb);
+    const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
+    const bool square = false;  // a square takes less: the product's bound covers it
+    const Plan plan = ChoosePlan(pa, pb, square, kNttMaxLog2Length);
+    if (plan.n == 0) return 0;
+    const Shape s = ShapeFor(plan.n);
+    const std::size_t array = ArrayBytes(Entries(s));
+    const std::size_t carries =
+        ScratchArena::RoomFor(((pa + pb) / s.cols + 2) * sizeof(DigitCarry));
+    std::size_t bytes =
+        2 * kNttPrimeCount * array + ColumnTablesBytes(s) + RowTwistsBytes(s) + carries;
+    if (plan.layout == NttLayout::kWrapped) {
+        const std::size_t h = pa + pb - 1 - plan.n;
+        const Shape t = ShapeFor(plan.top);
+        // The extras stay; the tops' product is gone before the main one starts.
+        const std::size_t topBytes =
+            2 * kNttPrimeCount * ArrayBytes(Entries(t)) + ColumnTablesBytes(t) + RowTwistsBytes(t);
+        const std::size_t mainBytes = bytes;
+        bytes = kNttPrimeCount * ArrayBytes(h) + (topBytes > mainBytes ? topBytes : mainBytes);
+    } else if (plan.layout == NttLayout::kPieces) {
+        bytes += kNttPrimeCount * ArrayBytes(pb > 1 ? pb - 1 : 1);
     }
-    return NttLayout::kWrapped;
+    return bytes;
 }
 
 bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
@@ -340,23 +557,32 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
         std::swap(la, lb);
     }
     const bool square = a == b && la == lb;
-    const int maxLog2 = ClampLog2(options.maxLog2Length);
-    const std::size_t maxLength = std::size_t{1} << maxLog2;
-    PieceMultiplier pieces(arena, options.kernels ? *options.kernels : BestNttKernels());
-    LimbAccumulator acc{out, la + lb, 0};
-    if (lb <= maxLength / 2) {
-        if (!pieces.Run(a, la, b, lb, square, maxLog2, acc, 0)) return false;
-    } else {
-        // Past the transform's reach: the short side, too, is cut into slices, each of which
-        // multiplies the whole long side piece by piece.
-        const std::size_t slice = SliceLength(la, lb, maxLength);
-        for (std::size_t start = 0; start < lb; start += slice) {
-            const std::size_t len = lb - start < slice ? lb - start : slice;
-            if (!pieces.Run(a, la, b + start, len, false, maxLog2, acc, start)) return false;
-        }
+    int maxLog2 = options.maxLog2Length;
+    if (maxLog2 > kNttMaxLog2Length) maxLog2 = kNttMaxLog2Length;
+    if (maxLog2 < CeilLog2(kNttMinLength)) maxLog2 = CeilLog2(kNttMinLength);
+    const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
+    if (pb > kNttMaxShortPoints) return false;
+    const Plan plan = ChoosePlan(pa, pb, square, maxLog2);
+    if (plan.n == 0) return false;  // the short side does not fit the longest transform
+    const NttKernels& kernels = options.kernels ? *options.kernels : BestNttKernels();
+    if (TwiddlesFor(0, kernels.lanes) == nullptr) return false;
+    ScratchArena::Scope scope(arena);
+    Engine engine(arena, kernels, plan.n >= kParallelFromLength && ProductsMaySplit());
+    LimbAccumulator acc{out, la + lb, 0, DigitCarry{}};
+    bool done = false;
+    switch (plan.layout) {
+        case NttLayout::kWhole:
+            done = WholeProduct(engine, a, la, square ? nullptr : b, lb, plan.n, acc);
+            break;
+        case NttLayout::kWrapped:
+            done = WrappedProduct(engine, a, la, b, lb, square, plan, acc);
+            break;
+        case NttLayout::kPieces:
+            done = PieceProduct(engine, a, la, b, lb, plan, acc);
+            break;
     }
-    for (std::size_t i = acc.written; i < acc.length; ++i)
-        out[i] = 0;
+    if (!done) return false;
+    SettleDigitCarry(acc);
     return !StopRequested();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Products by number-theoretic transform: three primes, one limb per point, reconstruction by
+// Products by number-theoretic transform: three primes below 2^49, two limbs a point, cyclic
+// products of lengths 2^k and 3 2^k up to 2^27 points (ntt_transform.h), reconstruction by
 // the Chinese remainder theorem (ntt_crt.h).
 
 #include <cstddef>
@@ -12,24 +13,29 @@
 namespace bignum {
 
 struct NttOptions {
-    // Transforms never exceed 2^maxLog2Length points. Operands whose product is longer are
-    // cut into pieces; tests lower the limit to reach that path with small operands.
+    // Transforms never exceed 2^maxLog2Length points; tests lower it to reach the piecewise
+    // layout with small operands. The shorter operand must then fit half of it.
     int maxLog2Length = kNttMaxLog2Length;
     const NttKernels* kernels = nullptr;  // nullptr: BestNttKernels()
 };
 
-// How NttMultiply lays a product onto transforms (see ntt_multiply.cpp): one transform, the
-// long side in pieces, a cyclic product with its wrapped top taken off, or (past the
-// transform's reach) the short side in slices. For tests that must reach each of them.
-enum class NttLayout { kWhole, kPieces, kWrapped, kSlices };
+// How NttMultiply lays a product onto transforms (see ntt_multiply.cpp): one cyclic product
+// long enough for all coefficients; the long side in pieces against one transform of the short
+// side; or a cyclic product shorter than the product, its wrapped top taken off with the help
+// of a small product of the operands' tops. For tests that must reach each of them.
+enum class NttLayout { kWhole, kPieces, kWrapped };
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length);
 
-// Bytes of working memory NttMultiply takes for a product of la by lb limbs (not a square;
-// the primes side by side when `parallel`), at the longest transforms. An upper bound for
-// memory estimates.
+// The transform length (points) the product's main cyclic product uses.
+std::size_t NttLengthFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length);
+
+// Bytes of working memory NttMultiply takes from its arena for a product of la by lb limbs
+// (the primes side by side when `parallel`), squares included. An upper bound for memory
+// estimates; the twiddle tables are apart (NttTwiddleBytes).
 std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel);
 
-// Same contract as MultiplyLimbs; working memory comes from `arena`.
+// Same contract as MultiplyLimbs; working memory comes from `arena`. a == b with la == lb is
+// a square, which transforms its operand once.
 bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
                  ScratchArena& arena, const NttOptions& options = {});
 

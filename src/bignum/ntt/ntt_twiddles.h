@@ -1,51 +1,78 @@
 #pragma once
-// Twiddle factors of the transforms, per prime.
+// Twiddle factors of the transforms, per prime, in Montgomery form (ntt_residue_arith.h): the
+// factors and their companions in two arrays, so that a vector kernel loads lanes of each at
+// once.
 //
-// Level `len` of a transform (butterflies between points len apart) uses w^j for j < len,
-// where w is a primitive 2*len-th root of unity; the table holds them at [len, 2 len), so one
-// table of n entries serves every transform of length up to n, and a longer table extends a
-// shorter one without changing it. Next to each factor w sits its Shoup quotient
-// floor(w 2^32 / p), which turns x * w mod p into two multiplications without a division.
-// The inverse transforms read the same tables backwards: w^-j = -w^(len - j).
+// Every transform here splits a block of points that stands for x mod (z^S - c) into its halves
+// x mod (z^(S/2) - s) and x mod (z^(S/2) + s), s^2 = c: the butterfly (u, v) -> (u + s v,
+// u - s v) with one factor s for the whole block. Starting from c = 1, block b of depth d (there
+// are 2^d blocks at depth d, in order) gets
+//   s(d, b) = T[b] = w^bitrev(b),
+// w a primitive root of order 2^kNttTableLog2, bitrev over kNttTableLog2 - 1 bits: the same
+// entry for every depth and every transform length, so one table serves them all. The inverse
+// butterfly (u, v) -> (u + v, (u - v) / s) reads the table of inverses.
 //
-// One set of tables serves every thread (at 2^24 points they take 400 MB for the three
-// primes). A product holds a lease on the tables it reads; growing or releasing the tables
-// meanwhile makes new ones and leaves the leased ones alone until their last lease ends.
+// Kernels whose chunks hold L x L points transposed in registers read the factors of the last
+// levels lane by lane: for blocks of 2^j < L points the entries (L^2 / 2^j) c + (L / 2^j) l + h,
+// lane l of register group h in chunk c, stored one after the other (LaneOrder).
+//
+// The tables are made once for the process, on first use; together they take well under 2 MB.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "bignum/ntt/ntt_prime.h"
 
 namespace bignum {
 
-struct NttTwiddles {
-    const std::uint32_t* w;      // [len + j] = w_{2 len}^j, in [0, p)
-    const std::uint32_t* shoup;  // [len + j] = floor(w_{2 len}^j 2^32 / p)
+// Rows of the transforms have at most 2^kNttRowLog2 points and columns 2^kNttTableLog2; the
+// table covers depths up to kNttTableLog2 - 1.
+inline constexpr int kNttRowLog2 = 13;
+inline constexpr int kNttTableLog2 = 14;
+inline constexpr std::size_t kNttTableLength = std::size_t{1} << (kNttTableLog2 - 1);
+
+struct NttTwiddleArray {
+    const std::uint64_t* factor;     // w R mod p
+    const std::uint64_t* companion;  // factor p^-1 mod 2^52
 };
 
-// Entries past 2 len of the longest level that may be read (and ignored) by vector loads.
-inline constexpr std::size_t kNttTwiddlePadding = 8;
+// The most lanes a kernel set's chunk has, and so the most lane-ordered levels (log2 8).
+inline constexpr int kNttMaxLaneLevels = 3;
 
+struct NttTwiddles {
+    NttTwiddleArray forward;  // T[b], b < kNttTableLength
+    NttTwiddleArray inverse;  // T[b]^-1
+    // laneForward[j], for blocks of 2^j points, j = 1 .. log2 L - 1 (entry 0 unused): the
+    // row-length part of T in lane order.
+    NttTwiddleArray laneForward[kNttMaxLaneLevels];
+    NttTwiddleArray laneInverse[kNttMaxLaneLevels];
+};
+
+// The tables of `prime` for kernels with `lanes` lanes (1, 4 or 8); nullptr when memory for
+// them could not be had. Thread-safe; made once and kept for the process.
+const NttTwiddles* TwiddlesFor(int prime, int lanes) noexcept;
+
+// Entry index of lane l, register group h in chunk c for blocks of 2^j points (2^j < lanes).
+constexpr std::size_t LaneOrderSource(std::size_t index, int lanes, int j) {
+    const std::size_t perChunk = std::size_t(lanes) * std::size_t(lanes) >> j;
+    const std::size_t c = index / perChunk, rest = index % perChunk;
+    const std::size_t h = rest / std::size_t(lanes), l = rest % std::size_t(lanes);
+    return perChunk * c + (std::size_t(lanes) >> j) * l + h;
+}
+
+// What the older interface called a lease: the tables no longer depend on the transform length,
+// so covering a length only makes sure they exist. Kept for the factorial, which makes them
+// before its products start.
 class NttTwiddleLease {
   public:
-    // Makes the tables cover transforms of length n (a power of two, at most
-    // 2^kNttMaxLog2Length) for all three primes and holds them. False when memory ran out or
-    // a stop was requested while they were being made.
+    // False when memory for the tables could not be had.
     bool Cover(std::size_t n) noexcept;
-
-    // Valid after Cover, for as long as the lease lives.
-    NttTwiddles Get(int prime) const noexcept;
-
-    struct Tables;
-
-  private:
-    std::shared_ptr<const Tables> tables_;
 };
 
-// Lets go of the shared tables; they are freed once no lease holds them.
-void ReleaseNttTwiddles() noexcept;
+// The tables are kept for the process; nothing to let go.
+inline void ReleaseNttTwiddles() noexcept {}
 
-// Bytes the tables take when they cover transforms of length n, for memory estimates.
+// Bytes the tables of every kernel set take at most, whatever the transform length.
 std::size_t NttTwiddleBytes(std::size_t n) noexcept;
 
 }  // namespace bignum

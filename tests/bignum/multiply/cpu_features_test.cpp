@@ -10,6 +10,9 @@ namespace {
 TEST(CpuFeatures, AgreeWithTheCompilersOwnCheck) {
     EXPECT_EQ(bignum::CpuHasAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
     EXPECT_EQ(bignum::CpuHasAvx512f(), static_cast<bool>(__builtin_cpu_supports("avx512f")));
+    EXPECT_EQ(bignum::CpuHasAvx512Ifma(), __builtin_cpu_supports("avx512f") &&
+                                              __builtin_cpu_supports("avx512dq") &&
+                                              __builtin_cpu_supports("avx512ifma"));
 }
 #endif
 

@@ -1,51 +1,118 @@
-// The transform path on its own: both kernel sets, the limit on the transform length, and the
+// The transform path on its own: the primes and their arithmetic, the twiddle tables, every
+// kernel set against GMP through each layout and each class of transform length, and the
 // reconstruction at the extremes of the coefficient range.
 
 #include "bignum/ntt/ntt_multiply.h"
 
+#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "bignum/limb_test_support.h"
 #include "bignum/multiply/cpu_features.h"
 #include "bignum/ntt/ntt_crt.h"
 #include "bignum/ntt/ntt_prime.h"
+#include "bignum/ntt/ntt_residue_arith.h"
 #include "bignum/ntt/ntt_twiddles.h"
 
 namespace {
 
 using bignum::Limb;
+using bignum::NttLayout;
 using bignum::NttPrime;
 using limbtest::Limbs;
 
-TEST(NttPrimes, HaveMontgomeryConstantsAndRootsOfEveryLength) {
+// x mod p by GMP.
+std::uint64_t ModByGmp(const mpz_t x, std::uint64_t p) {
+    mpz_t r;
+    mpz_init(r);
+    mpz_fdiv_r_ui(r, x, static_cast<unsigned long>(p));
+    const std::uint64_t value = mpz_get_ui(r);
+    mpz_clear(r);
+    return value;
+}
+
+std::uint64_t MulModByGmp(std::uint64_t a, std::uint64_t b, std::uint64_t p) {
+    mpz_t x;
+    mpz_init_set_ui(x, static_cast<unsigned long>(a));
+    mpz_mul_ui(x, x, static_cast<unsigned long>(b));
+    const std::uint64_t r = ModByGmp(x, p);
+    mpz_clear(x);
+    return r;
+}
+
+TEST(NttPrimes, HaveTheirConstantsAndRootsOfEveryLength) {
     for (const NttPrime& q : bignum::kNttPrimes) {
-        EXPECT_EQ(q.p * q.pinv, 1u) << q.p;
-        EXPECT_EQ(q.r2, (std::uint64_t{1} << 32) % q.p * ((std::uint64_t{1} << 32) % q.p) % q.p);
-        EXPECT_EQ((q.p - 1) % (1u << bignum::kNttMaxLog2Length), 0u) << q.p;
-        // g^((p-1)/2) = -1 makes g^((p-1)/2^k) a root of order exactly 2^k.
-        EXPECT_EQ(bignum::PowMod(q.generator, (q.p - 1) / 2, q.p), q.p - 1) << q.p;
+        EXPECT_EQ((q.p * q.inverse) & bignum::kMont52Mask, 1u) << q.p;
+        const std::uint64_t r = (std::uint64_t{1} << 52) % q.p;
+        EXPECT_EQ(q.r2, MulModByGmp(r, r, q.p)) << q.p;
+        mpz_t p;
+        mpz_init_set_ui(p, static_cast<unsigned long>(q.p));
+        EXPECT_NE(mpz_probab_prime_p(p, 30), 0) << q.p;
+        mpz_clear(p);
+        // g^((p - 1) / f) != 1 for the prime factors f of 15 * 2^27: the roots of every
+        // length 2^k 3^i 5^j made from g have exactly that order.
+        for (std::uint64_t f : {2, 3, 5})
+            EXPECT_NE(bignum::residue::PowMod(q.generator, (q.p - 1) / f, q), 1u)
+                << q.p << " " << f;
     }
 }
 
-TEST(NttTwiddles, HoldPowersOfTheRootsAndTheirShoupQuotients) {
-    constexpr std::size_t kLength = std::size_t{1} << 12;
-    bignum::NttTwiddleLease lease;
-    ASSERT_TRUE(lease.Cover(kLength));
-    for (int k = 0; k < bignum::kNttPrimeCount; ++k) {
-        const NttPrime& q = bignum::kNttPrimes[k];
-        const bignum::NttTwiddles tw = lease.Get(k);
-        for (std::size_t len = 1; len < kLength; len *= 2) {
-            const std::uint32_t root = bignum::PowMod(q.generator, (q.p - 1) / (2 * len), q.p);
-            ASSERT_EQ(bignum::PowMod(root, len, q.p), q.p - 1) << "not of order 2 len";
-            std::uint32_t expected = 1;
-            for (std::size_t j = 0; j < len; ++j) {
-                ASSERT_EQ(tw.w[len + j], expected) << q.p << " level " << len << " j " << j;
-                ASSERT_EQ(tw.shoup[len + j], (std::uint64_t{expected} << 32) / q.p);
-                expected = bignum::MulMod(expected, root, q.p);
+TEST(NttResidueArithmetic, ProductsAgreeWithExactOnes) {
+    std::mt19937_64 rng(11);
+    for (const NttPrime& q : bignum::kNttPrimes) {
+        const std::uint64_t rInverse =
+            bignum::residue::InverseMod((std::uint64_t{1} << 52) % q.p, q);
+        for (int i = 0; i < 20000; ++i) {
+            const std::uint64_t a = rng() % q.p, b = rng() % q.p;
+            // Any 52-bit input for the twiddle product, inputs below 4p for Montgomery's.
+            const std::uint64_t x = rng() & bignum::kMont52Mask;
+            const std::uint64_t y = rng() % (4 * q.p), z = rng() % (4 * q.p);
+            ASSERT_EQ(bignum::residue::MulMod(a, b, q), MulModByGmp(a, b, q.p));
+            const std::uint64_t t =
+                bignum::residue::MulTwiddle(x, bignum::residue::MakeTwiddle(b, q), q);
+            ASSERT_GT(t, 0u);
+            ASSERT_LT(t, 2 * q.p);
+            ASSERT_EQ(t % q.p, MulModByGmp(x, b, q.p));
+            const std::uint64_t m = bignum::residue::MulMontgomery(y, z, q);
+            ASSERT_GT(m, 0u);
+            ASSERT_LT(m, 3 * q.p);
+            ASSERT_EQ(m % q.p, MulModByGmp(MulModByGmp(y, z, q.p), rInverse, q.p));
+        }
+    }
+}
+
+TEST(NttTwiddles, HoldBitReversedPowersOfOneRootAndTheirLaneOrder) {
+    constexpr std::size_t kOrder = std::size_t{1} << bignum::kNttTableLog2;
+    for (int lanes : {1, 8}) {
+        for (int k = 0; k < bignum::kNttPrimeCount; ++k) {
+            const NttPrime& q = bignum::kNttPrimes[k];
+            const bignum::NttTwiddles* t = bignum::TwiddlesFor(k, lanes);
+            ASSERT_NE(t, nullptr);
+            const std::uint64_t w = bignum::residue::RootOfUnity(q, kOrder);
+            ASSERT_EQ(bignum::residue::PowMod(w, kOrder / 2, q), q.p - 1) << "order below 2^14";
+            const auto value = [&](const bignum::NttTwiddleArray& a, std::size_t i) {
+                EXPECT_EQ(a.companion[i], bignum::residue::Companion(a.factor[i], q));
+                return bignum::residue::MontgomeryReduce(a.factor[i], 1, q);
+            };
+            for (std::size_t b = 0; b < bignum::kNttTableLength; b += b < 64 ? 1 : 37) {
+                std::size_t e = 0;
+                for (int bit = 0; bit < bignum::kNttTableLog2 - 1; ++bit)
+                    e |= ((b >> bit) & 1) << (bignum::kNttTableLog2 - 2 - bit);
+                const std::uint64_t expected = bignum::residue::PowMod(w, e, q);
+                ASSERT_EQ(value(t->forward, b), expected) << b;
+                ASSERT_EQ(bignum::residue::MulMod(value(t->inverse, b), expected, q), 1u) << b;
+            }
+            for (int j = 1; (1 << j) < lanes; ++j) {
+                for (std::size_t i = 0; i < (std::size_t{1} << bignum::kNttRowLog2 >> j); ++i) {
+                    const std::size_t source = bignum::LaneOrderSource(i, lanes, j);
+                    ASSERT_EQ(t->laneForward[j].factor[i], t->forward.factor[source]);
+                    ASSERT_EQ(t->laneInverse[j].factor[i], t->inverse.factor[source]);
+                }
             }
         }
     }
@@ -53,184 +120,252 @@ TEST(NttTwiddles, HoldPowersOfTheRootsAndTheirShoupQuotients) {
 
 std::vector<const bignum::NttKernels*> KernelSets() {
     std::vector<const bignum::NttKernels*> sets = {&bignum::ScalarNttKernels()};
-    if (bignum::Avx2NttKernels() != nullptr && bignum::CpuHasAvx2())
-        sets.push_back(bignum::Avx2NttKernels());
+    if (bignum::IfmaNttKernels() != nullptr && bignum::CpuHasAvx512Ifma())
+        sets.push_back(bignum::IfmaNttKernels());
     return sets;
+}
+
+// The product by GMP, from decimal text both ways.
+Limbs GmpProduct(const Limbs& a, const Limbs& b) {
+    mpz_t x, y;
+    mpz_init_set_str(x, limbtest::ToDecimal(a).c_str(), 10);
+    mpz_init_set_str(y, limbtest::ToDecimal(b).c_str(), 10);
+    mpz_mul(x, x, y);
+    std::string text(mpz_sizeinbase(x, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, x);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    mpz_clears(x, y, nullptr);
+    Limbs out(a.size() + b.size(), 0);
+    for (std::size_t i = 0; i < out.size() && 9 * i < text.size(); ++i) {
+        const std::size_t end = text.size() - 9 * i;
+        const std::size_t begin = end >= 9 ? end - 9 : 0;
+        out[i] = static_cast<Limb>(std::stoul(text.substr(begin, end - begin)));
+    }
+    return out;
 }
 
 class NttKernelSet : public testing::TestWithParam<const bignum::NttKernels*> {
   protected:
-    Limbs Multiply(const Limbs& a, const Limbs& b, int maxLog2Length, bool sameOperand = false) {
+    Limbs Multiply(const Limbs& a, const Limbs& b, int maxLog2 = bignum::kNttMaxLog2Length,
+                   bool square = false) {
         bignum::NttOptions options;
         options.kernels = GetParam();
-        options.maxLog2Length = maxLog2Length;
-        Limbs out(a.size() + b.size(), 7);
-        const Limb* bData = sameOperand ? a.data() : b.data();
-        EXPECT_TRUE(bignum::NttMultiply(a.data(), a.size(), bData, b.size(), out.data(),
-                                        bignum::ThreadScratchArena(), options));
+        options.maxLog2Length = maxLog2;
+        Limbs out(a.size() + (square ? a.size() : b.size()), 7);
+        const Limb* other = square ? a.data() : b.data();
+        EXPECT_TRUE(bignum::NttMultiply(a.data(), a.size(), other, square ? a.size() : b.size(),
+                                        out.data(), bignum::ThreadScratchArena(), options));
         return out;
     }
 };
 
-TEST_P(NttKernelSet, AgreesWithSchoolbookFromOneLimbUp) {
+// Points are two limbs: a product of la by lb limbs has ceil(la/2) + ceil(lb/2) - 1 coefficients.
+struct LengthCase {
+    std::size_t la, lb;
+    NttLayout layout;
+    std::size_t n;  // the main transform's length
+    const char* what;
+};
+
+// Lengths either side of each kind of transform: one row (up to 2^13 points), rows and
+// columns, a factor three on top of the rows (three rows, and more), 2^k +- 1 coefficients,
+// the wrapped layout just past a length, and the long side in pieces.
+const LengthCase kLengthCases[] = {
+    {1, 1, NttLayout::kWhole, 64, "one limb each"},
+    {64, 64, NttLayout::kWhole, 64, "63 coefficients"},
+    {66, 64, NttLayout::kWhole, 64, "64 coefficients"},
+    {68, 64, NttLayout::kPieces, 64, "65 coefficients, in two pieces"},
+    {130, 130, NttLayout::kWrapped, 128, "129 coefficients, wrapped"},
+    {190, 190, NttLayout::kWhole, 192, "3 * 64 points: three rows"},
+    {255, 255, NttLayout::kWhole, 256, "2^8 - 1 coefficients"},
+    {8191, 8193, NttLayout::kWhole, 8192, "2^13 - 1: the longest single row"},
+    {8193, 8193, NttLayout::kWrapped, 8192, "2^13 + 1"},
+    {12000, 12000, NttLayout::kWhole, 12288, "3 * 2^12: three rows of 4096"},
+    {16384, 16385, NttLayout::kWhole, 16384, "2^14: two rows"},
+    {30000, 30000, NttLayout::kWhole, 32768, "2^15: four rows"},
+    {49150, 49150, NttLayout::kWhole, 49152, "3 * 2^14: six rows, branches of two"},
+    {66000, 66000, NttLayout::kWrapped, 65536, "just past 2^16"},
+    {30000, 15000, NttLayout::kWhole, 24576, "1:2"},
+    {70000, 10000, NttLayout::kPieces, 24576, "1:7"},
+    {100000, 100, NttLayout::kPieces, 512, "1:1000"},
+};
+
+TEST_P(NttKernelSet, AgreesWithGmpAcrossLengthsAndLayouts) {
     std::mt19937_64 rng(3);
-    // 600 x 600 and 1500 x 600 just pass a power of two: they take the wrapped layout.
-    const std::pair<std::size_t, std::size_t> sizes[] = {
-        {600, 600}, {1500, 600}, {1, 1},     {2, 1},     {2, 2},      {31, 33},   {64, 64},
-        {65, 64},   {127, 2},    {128, 129}, {700, 300}, {999, 1000}, {3000, 17}, {4100, 4000}};
-    for (const auto& [la, lb] : sizes) {
-        const Limbs a = limbtest::RandomLimbs(rng, la);
-        const Limbs b = limbtest::RandomLimbs(rng, lb);
-        EXPECT_EQ(Multiply(a, b, bignum::kNttMaxLog2Length), limbtest::SchoolbookProduct(a, b))
-            << la << "x" << lb;
-        const Limbs nines(la, 999'999'999);
-        EXPECT_EQ(Multiply(nines, nines, bignum::kNttMaxLog2Length, true),
-                  limbtest::SchoolbookProduct(nines, nines))
-            << "square of " << la << " maximal limbs";
-    }
-}
-
-// With transforms capped at 2^8 points: a product of 256 coefficients still takes one
-// transform, one more needs pieces of the long side or a wrapped product, and a short side
-// past 128 limbs needs slices of the short side as well. Every layout is reached.
-TEST_P(NttKernelSet, CutsOperandsAtTheTransformLengthLimit) {
-    constexpr int kLog2 = 8;
-    std::mt19937_64 rng(8);
-    const std::pair<std::size_t, std::size_t> sizes[] = {{200, 100}, {150, 150}, {129, 128},
-                                                         {128, 128}, {129, 129}, {1000, 128},
-                                                         {129, 300}, {700, 500}, {1031, 1029}};
-    std::set<bignum::NttLayout> layouts;
-    for (const auto& [la, lb] : sizes) {
-        layouts.insert(bignum::NttLayoutFor(la, lb, false, kLog2));
-        layouts.insert(bignum::NttLayoutFor(la, la, true, kLog2));
-        const Limbs a = limbtest::RandomLimbs(rng, la);
-        const Limbs b = limbtest::RandomLimbs(rng, lb);
-        EXPECT_EQ(Multiply(a, b, kLog2), limbtest::SchoolbookProduct(a, b)) << la << "x" << lb;
-        const Limbs nines(la, 999'999'999);
-        EXPECT_EQ(Multiply(nines, Limbs(lb, 999'999'999), kLog2),
-                  limbtest::SchoolbookProduct(nines, Limbs(lb, 999'999'999)))
-            << "maximal " << la << "x" << lb;
-        EXPECT_EQ(Multiply(a, a, kLog2, true), limbtest::SchoolbookProduct(a, a))
-            << "square " << la;
-    }
-    EXPECT_EQ(layouts.size(), 4u) << "some layout was not reached";
-}
-
-// At 2^17 points the radix-4 passes reach kStreamingQuarter (2^14 points a quarter), where
-// they read one twiddle row and make the other factors from it (the two-factor butterflies),
-// and the transform is long enough to be split over the compute threads. An operand that
-// fills more than half the points is loaded plainly and then passed; one that fills at most
-// half gets its top levels on the way in. Both kernel sets, one and several threads, against
-// the product's residues modulo two primes.
-TEST_P(NttKernelSet, StreamingPassesAndSplitTransformsGiveTheProduct) {
-    struct Case {
-        std::size_t la, lb;
-        int maxLog2;
-        bignum::NttLayout layout;
-    };
-    const Case cases[] = {
-        {100'000, 20'000, bignum::kNttMaxLog2Length, bignum::NttLayout::kWhole},
-        {65'536, 65'536, bignum::kNttMaxLog2Length, bignum::NttLayout::kWhole},
-        {300'000, 30'000, 17, bignum::NttLayout::kPieces},
-        {66'000, 65'100, bignum::kNttMaxLog2Length, bignum::NttLayout::kWrapped},
-        {70'000, 70'000, 17, bignum::NttLayout::kSlices},
-    };
-    std::mt19937_64 rng(17);
-    for (const Case& c : cases) {
-        ASSERT_EQ(bignum::NttLayoutFor(c.la, c.lb, false, c.maxLog2), c.layout) << c.la;
+    for (const LengthCase& c : kLengthCases) {
+        if (limbtest::kSanitized && c.la + c.lb > 40000) continue;
+        EXPECT_EQ(bignum::NttLayoutFor(c.la, c.lb, false, bignum::kNttMaxLog2Length), c.layout)
+            << c.what;
+        EXPECT_EQ(bignum::NttLengthFor(c.la, c.lb, false, bignum::kNttMaxLog2Length), c.n)
+            << c.what;
         const Limbs a = limbtest::RandomLimbs(rng, c.la);
         const Limbs b = limbtest::RandomLimbs(rng, c.lb);
-        const limbtest::Residues expected = limbtest::ModPrimesOfProduct(a, b);
-        Limbs first;
+        EXPECT_EQ(Multiply(a, b), GmpProduct(a, b)) << c.what;
+        const Limbs nines(c.la, 999'999'999), ninesB(c.lb, 999'999'999);
+        EXPECT_EQ(Multiply(nines, ninesB), GmpProduct(nines, ninesB)) << "all nines, " << c.what;
+    }
+}
+
+TEST_P(NttKernelSet, SquaresTransformTheirOperandOnce) {
+    std::mt19937_64 rng(4);
+    for (std::size_t n : {1, 64, 65, 129, 384, 8192, 8194, 12000, 40000}) {
+        if (limbtest::kSanitized && n > 20000) continue;
+        const Limbs a = limbtest::RandomLimbs(rng, n);
+        EXPECT_EQ(Multiply(a, a, bignum::kNttMaxLog2Length, true), GmpProduct(a, a)) << n;
+        const Limbs nines(n, 999'999'999);
+        EXPECT_EQ(Multiply(nines, nines, bignum::kNttMaxLog2Length, true), GmpProduct(nines, nines))
+            << "all nines, " << n;
+    }
+}
+
+// With transforms capped at 2^8 points the long side goes in pieces of various counts, and
+// operands of any length up to half of it still fit one transform.
+TEST_P(NttKernelSet, CutsTheLongSideAtTheTransformLengthLimit) {
+    std::mt19937_64 rng(8);
+    const std::pair<std::size_t, std::size_t> sizes[] = {{600, 100}, {1000, 254}, {5000, 7},
+                                                         {256, 256}, {300, 200},  {2001, 130}};
+    for (const auto& [la, lb] : sizes) {
+        const Limbs a = limbtest::RandomLimbs(rng, la);
+        const Limbs b = limbtest::RandomLimbs(rng, lb);
+        EXPECT_EQ(Multiply(a, b, 8), GmpProduct(a, b)) << la << "x" << lb;
+        const Limbs nines(la, 999'999'999), ninesB(lb, 999'999'999);
+        EXPECT_EQ(Multiply(nines, ninesB, 8), GmpProduct(nines, ninesB)) << la << "x" << lb;
+    }
+}
+
+// Products long enough for the primes, strips, rows and runs of the reconstruction to go side
+// by side: the same limbs at every thread count, and the same with every kernel set.
+TEST_P(NttKernelSet, SameLimbsAtEveryThreadCountAndWithEveryKernelSet) {
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {40'000, 33'000}, {150'000, 140'000}, {400'000, 3'000}, {70'000, 70'000}};
+    std::mt19937_64 rng(17);
+    for (const auto& [la, lb] : sizes) {
+        if (limbtest::kSanitized && la > 100'000) continue;
+        const Limbs a = limbtest::RandomLimbs(rng, la);
+        const Limbs b = limbtest::RandomLimbs(rng, lb);
+        const bool square = la == lb;
+        Limbs reference;
+        {
+            limbtest::ThreadCount count(1);
+            bignum::NttOptions options;
+            options.kernels = &bignum::ScalarNttKernels();
+            reference.assign(la + lb, 0);
+            ASSERT_TRUE(bignum::NttMultiply(a.data(), la, square ? a.data() : b.data(), lb,
+                                            reference.data(), bignum::ThreadScratchArena(),
+                                            options));
+            EXPECT_EQ(limbtest::ModPrimes(reference),
+                      limbtest::ModPrimesOfProduct(a, square ? a : b));
+        }
         for (unsigned threads : limbtest::kThreadCounts) {
             limbtest::ThreadCount count(threads);
-            const Limbs product = Multiply(a, b, c.maxLog2);
-            ASSERT_TRUE(std::all_of(product.begin(), product.end(),
-                                    [](Limb x) { return x < bignum::kLimbBase; }));
-            EXPECT_EQ(limbtest::ModPrimes(product), expected)
-                << c.la << "x" << c.lb << " on " << threads << " threads";
-            if (first.empty()) first = product;
-            EXPECT_EQ(product, first) << threads << " threads";
+            EXPECT_EQ(Multiply(a, b, bignum::kNttMaxLog2Length, square), reference)
+                << la << "x" << lb << " on " << threads << " threads";
         }
-        limbtest::ThreadCount count(4);
-        EXPECT_EQ(limbtest::ModPrimes(Multiply(a, a, c.maxLog2, true)),
-                  limbtest::ModPrimesOfProduct(a, a))
-            << "square of " << c.la;
     }
 }
 
-std::uint32_t Residue(const Limbs& limbs, std::uint32_t p) {
-    std::uint64_t r = 0;
-    for (std::size_t i = limbs.size(); i-- > 0;)
-        r = (r * bignum::kLimbBase + limbs[i]) % p;
-    return static_cast<std::uint32_t>(r);
-}
-
-// a + b for magnitudes of any lengths, as many limbs as the longer one plus one.
-Limbs Sum(const Limbs& a, const Limbs& b) {
-    Limbs sum(std::max(a.size(), b.size()) + 1, 0);
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        carry += (i < a.size() ? a[i] : 0) + std::uint64_t{i < b.size() ? b[i] : 0};
-        sum[i] = static_cast<Limb>(carry % bignum::kLimbBase);
-        carry /= bignum::kLimbBase;
+// A coefficient c at every position of a run: its residues as the inverse transforms leave
+// them (n c / R mod p), through the set's reconstruction; the run is long enough to take the
+// vector path and a tail.
+Limbs ReconstructCopies(const bignum::NttKernels& k, const mpz_t c, std::size_t copies,
+                        std::size_t n) {
+    const bignum::NttCrtScale scale = bignum::CrtScaleFor(n);
+    std::vector<std::uint64_t> r[3];
+    for (int i = 0; i < 3; ++i) {
+        const NttPrime& q = bignum::kNttPrimes[i];
+        const std::uint64_t rInverse =
+            bignum::residue::InverseMod((std::uint64_t{1} << 52) % q.p, q);
+        const std::uint64_t s = MulModByGmp(n % q.p, rInverse, q.p);
+        // Lazily reduced, as they arrive: plus a multiple of p below 4p.
+        r[i].assign(copies, MulModByGmp(ModByGmp(c, q.p), s, q.p) + 2 * q.p);
     }
-    return sum;
-}
-
-// Eight copies of one coefficient at positions 0 ... 7, through the kernel set's split into
-// digits and its carry pass, onto `existing` of which the first `written` limbs count.
-Limbs Reconstruct(const bignum::NttKernels& kernels, const Limbs& coefficient, Limbs existing,
-                  std::size_t written) {
-    std::uint32_t r[3][8];
-    for (int k = 0; k < 3; ++k)
-        for (std::uint32_t& x : r[k])
-            x = Residue(coefficient, bignum::kNttPrimes[k].p);
-    bignum::LimbAccumulator acc{existing.data(), existing.size(), written};
-    kernels.toDigits(r[0], r[1], r[2], 8);
-    const bignum::DigitCarry carry =
-        kernels.addDigitSpan(existing.data(), written, 0, r[0], r[1], r[2], 8);
-    bignum::SettleDigitCarry(acc, 8, carry);
-    for (std::size_t i = acc.written; i < existing.size(); ++i)
-        existing[i] = 0;
-    return existing;
+    Limbs out(2 * copies + 8, 7);
+    bignum::LimbAccumulator acc{out.data(), out.size(), 0, {}};
+    acc.owed =
+        k.reconstructRun(out.data(), 0, r[0].data(), r[1].data(), r[2].data(), copies, scale);
+    acc.written = 2 * copies;
+    bignum::SettleDigitCarry(acc);
+    return out;
 }
 
 TEST_P(NttKernelSet, ReconstructsTheLargestCoefficients) {
-    const Limb p0 = bignum::kNttPrimes[0].p;
-    const Limb p1 = bignum::kNttPrimes[1].p;
-    const Limb p2 = bignum::kNttPrimes[2].p;
+    mpz_t largest, pMinusOne, one, random, expected, power;
+    mpz_inits(largest, pMinusOne, one, random, expected, power, nullptr);
+    // The largest coefficient the bound allows: 2^26 (10^18 - 1)^2.
+    mpz_set_str(largest, "999999999999999999", 10);
+    mpz_mul(largest, largest, largest);
+    mpz_mul_2exp(largest, largest, 26);
     // p0 p1 p2 - 1, the largest value three residues tell apart.
-    Limbs product = limbtest::SchoolbookProduct(limbtest::SchoolbookProduct({p0}, {p1}), {p2});
-    product[0] -= 1;
-    // The largest coefficient a transform of 2^24 points can carry: 2^23 (10^9 - 1)^2.
-    const Limbs largest = limbtest::SchoolbookProduct(
-        limbtest::SchoolbookProduct({999'999'999}, {999'999'999}), {1u << 23});
-    std::mt19937_64 rng(13);
-    const Limbs before = limbtest::RandomLimbs(rng, 12);
-    for (const Limbs& c : {product, largest, Limbs{1}, Limbs{999'999'999, 999'999'999}}) {
-        const Limbs spread = limbtest::SchoolbookProduct(c, Limbs(8, 1));  // c (1 + B + ... + B^7)
-        Limbs expected = spread;
-        expected.resize(12, 0);
-        EXPECT_EQ(Reconstruct(*GetParam(), c, Limbs(12, 7), 0), expected) << limbtest::ToDecimal(c);
-        // Onto limbs already there: the first five count, the carries run into them.
-        Limbs kept(before.begin(), before.begin() + 5);
-        expected = Sum(kept, spread);
-        expected.resize(12, 0);
-        EXPECT_EQ(Reconstruct(*GetParam(), c, before, 5), expected) << limbtest::ToDecimal(c);
+    mpz_set_ui(pMinusOne, 1);
+    for (const NttPrime& q : bignum::kNttPrimes)
+        mpz_mul_ui(pMinusOne, pMinusOne, static_cast<unsigned long>(q.p));
+    mpz_sub_ui(pMinusOne, pMinusOne, 1);
+    mpz_set_ui(one, 1);
+    gmp_randstate_t state;
+    gmp_randinit_default(state);
+    mpz_urandomb(random, state, 140);
+    for (const mpz_t* c : {&largest, &pMinusOne, &one, &random}) {
+        for (std::size_t copies : {1, 8, 19, 40}) {
+            // c (1 + 10^18 + ... + 10^(18 (copies - 1))).
+            mpz_set_ui(expected, 0);
+            for (std::size_t k = 0; k < copies; ++k) {
+                mpz_ui_pow_ui(power, 10, static_cast<unsigned long>(18 * k));
+                mpz_addmul(expected, *c, power);
+            }
+            char* text = mpz_get_str(nullptr, 10, expected);
+            Limbs want(2 * copies + 8, 0);
+            const std::string s = text;
+            std::free(text);
+            for (std::size_t i = 0; i < want.size() && 9 * i < s.size(); ++i) {
+                const std::size_t end = s.size() - 9 * i, begin = end >= 9 ? end - 9 : 0;
+                want[i] = static_cast<Limb>(std::stoul(s.substr(begin, end - begin)));
+            }
+            EXPECT_EQ(ReconstructCopies(*GetParam(), *c, copies, 3 << 10), want) << copies;
+        }
     }
-}
-
-TEST(NttReconstruction, CarriesRunThroughLimbsAlreadyThere) {
-    Limbs existing = {3, 999'999'999, 999'999'999, 999'999'999, 999'999'999, 0};
-    std::uint32_t d0 = 1, d1 = 0, d2 = 0;
-    bignum::LimbAccumulator acc{existing.data(), existing.size(), 5};
-    bignum::AddDigits(acc, 1, &d0, &d1, &d2, 1);
-    EXPECT_EQ(existing, (Limbs{3, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(acc.written, 6u);
+    gmp_randclear(state);
+    mpz_clears(largest, pMinusOne, one, random, expected, power, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, NttKernelSet, testing::ValuesIn(KernelSets()),
                          [](const auto& info) { return std::string(info.param->name); });
+
+TEST(NttReconstruction, CarriesRunThroughLimbsAlreadyThere) {
+    Limbs out = {3, 999'999'999, 999'999'999, 999'999'999, 999'999'999, 0};
+    bignum::DigitCarry carry;
+    carry.owed[0] = 1;
+    const bignum::DigitCarry left = bignum::JoinDigitCarry(out.data(), 1, 5, carry);
+    EXPECT_EQ(out, (Limbs{3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(left.owed[0], 1u);
+    bignum::LimbAccumulator acc{out.data(), out.size(), 5, left};
+    bignum::SettleDigitCarry(acc);
+    EXPECT_EQ(out, (Limbs{3, 0, 0, 0, 0, 1}));
+}
+
+// Bytes of memory the machine has free, or 0 where that cannot be told.
+std::uint64_t AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    std::string unit;
+    while (meminfo >> key >> kib >> unit)
+        if (key == "MemAvailable:") return kib * 1024;
+    return 0;
+}
+
+// The largest product a UnlNum can hold: two operands of half its limbs each.
+TEST(NttMultiply, TheLargestProductWhereTheMachineHasTheMemory) {
+    if (limbtest::kSanitized) GTEST_SKIP() << "too large for a sanitized build";
+    const std::size_t half = (std::size_t{INT32_MAX} - 2) / 9 / 2;
+    const std::uint64_t need = std::uint64_t{10} << 30;
+    if (AvailableMemory() < need)
+        GTEST_SKIP() << "needs some 10 GB of free memory (operands, product and the transform's)";
+    std::mt19937_64 rng(2024);
+    const Limbs a = limbtest::RandomLimbs(rng, half);
+    const Limbs b = limbtest::RandomLimbs(rng, half);
+    Limbs out(2 * half);
+    ASSERT_TRUE(bignum::MultiplyLimbs(a.data(), half, b.data(), half, out.data()));
+    EXPECT_EQ(limbtest::ModPrimes(out), limbtest::ModPrimesOfProduct(a, b));
+}
 
 }  // namespace

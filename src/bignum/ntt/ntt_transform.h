@@ -1,0 +1,541 @@
+#pragma once
+// The transform pipeline, written once over a lane arithmetic A (a kernel set's vector or
+// scalar type and its butterflies) and instantiated by each kernel set in its own file. Include
+// only from a kernel set's .cpp, after the definition of A in that file's unnamed namespace, so
+// that every instantiation has internal linkage and is compiled with that file's flags.
+//
+// A transform of n = R C points (R = 2^r or 3 2^r, C = 2^c) is done in two steps (the points
+// in row-major order, row stride C + kNttRowPadding when R > 1):
+//
+//   columns  The R points of each column (stride one row) through the tree of ntt_twiddles.h:
+//            x mod (z^n - 1) is split into the R blocks x mod (z^C - c_row), one per row. A
+//            factor 3 of R comes first, as a radix-3 step into thirds x mod (z^(n/3) - z3^e).
+//            Columns are taken kStripVectors vectors (A::kLanes columns each) at a time, all
+//            rows of them, so that a strip stays in the core's cache through the whole tree.
+//   twist    Row `row` stands for x mod (z^C - g^C) with g = w_n^E(row); multiplying its point
+//            j by g^j turns it into y mod (z^C - 1), a cyclic transform like any other.
+//   rows     Each row through the same tree, from x mod (z^C - 1) down to single points, while
+//            it is in cache: radix-4 passes (two levels in one pass over the row) down to
+//            chunks of kLanes^2 points, which are loaded into kLanes registers, taken through
+//            their top levels register against register, transposed, and taken through their
+//            last levels register against register again, each lane then a block of its own.
+//            A chunk is stored transposed: the order of points after a forward transform is this
+//            kernel set's own, and only its own products and inverse read it.
+//
+// A product multiplies two forward transforms point by point and takes the result back: the
+// inverse runs the same steps backwards (rows, untwist with g^-j, columns), with the inverse
+// butterfly (u, v) -> (u + v, (u - v) / s). The inverse is not scaled: it returns n times the
+// cyclic product (the reconstruction divides, ntt_crt.h).
+//
+// Ranges. The forward butterflies alternate by depth: at even depth CtReduce, which brings u
+// into [0, 4p) first (any input below 8p), and at odd depth CtLazy, which takes u in (p, 7p) as
+// CtReduce leaves it; either leaves its outputs below 8p. The inverse butterfly reduces its sum
+// to [0, 4p), except where both inputs are fresh products (below 2p): GsLazy. A's contracts say
+// what each of them guarantees.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bignum/limb_multiply.h"
+#include "bignum/ntt/ntt_prime.h"
+#include "bignum/ntt/ntt_twiddles.h"
+
+namespace bignum::transform {
+
+// Entries between rows: with rows a power of two apart, the points of one column would all
+// fall into the same few cache sets.
+inline constexpr std::size_t kNttRowPadding = 8;
+
+// How a transform of n points is cut into rows and columns.
+struct Shape {
+    std::size_t n;       // points
+    std::size_t rows;    // R
+    std::size_t cols;    // C, a power of two
+    std::size_t stride;  // entries from one row to the next
+    bool three;          // R = 3 2^r
+    int rowLog2;         // log2 C
+    int colLog2;         // r
+};
+
+// The twiddles of a column tree: branch e (0 for power-of-two R, 0..2 after a radix-3 step)
+// at depth d, block b. Branch 0 reads the shared table at b, the others their own arrays at
+// 2^d - 1 + b (ColumnTwiddles in ntt_pipeline.h).
+struct ColumnTables {
+    NttTwiddleArray forward[3];
+    NttTwiddleArray inverse[3];
+    std::uint64_t zeta[2];     // Montgomery factor and companion of a primitive cube root
+    std::uint64_t zetaInv[2];  // of its inverse
+};
+
+// A row's twist: multiply point j by g^j (g canonical, g = 1 for no twist).
+struct Twist {
+    std::uint64_t g;
+};
+
+template <class A>
+struct Transform {
+    using V = typename A::V;
+    using Tw = typename A::Tw;
+    using Mod = typename A::Mod;
+    static constexpr int kLanes = A::kLanes;
+    static constexpr std::size_t kChunk = std::size_t(kLanes) * kLanes;
+    static constexpr int kLaneLog2 = kLanes == 1 ? 0 : kLanes == 4 ? 2 : 3;
+    static constexpr int kStripVectors = A::kStripVectors;
+    static constexpr std::size_t kStripColumns = std::size_t(kLanes) * kStripVectors;
+
+    // ---- rows ----
+
+    // One radix-4 pass: depths d and d + 1 of a row of `count` points.
+    static void ForwardRadix4(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
+                              const Mod& m) {
+        const std::size_t size = count >> d, quarter = size / 4;
+        const std::size_t blocks = std::size_t{1} << d;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const Tw s0 = A::Broadcast(t.forward, b);
+            const Tw s1 = A::Broadcast(t.forward, 2 * b);
+            const Tw s2 = A::Broadcast(t.forward, 2 * b + 1);
+            std::uint64_t* block = x + b * size;
+            for (std::size_t j = 0; j < quarter; j += kLanes) {
+                std::uint64_t* p = block + j;
+                V a0 = A::Load(p), a1 = A::Load(p + quarter);
+                V a2 = A::Load(p + 2 * quarter), a3 = A::Load(p + 3 * quarter);
+                A::CtReduce(a0, a2, s0, m);
+                A::CtReduce(a1, a3, s0, m);
+                A::CtLazy(a0, a1, s1, m);
+                A::CtLazy(a2, a3, s2, m);
+                A::Store(p, a0);
+                A::Store(p + quarter, a1);
+                A::Store(p + 2 * quarter, a2);
+                A::Store(p + 3 * quarter, a3);
+            }
+        }
+    }
+
+    static void ForwardRadix2(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
+                              const Mod& m) {
+        const std::size_t size = count >> d, half = size / 2;
+        for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+            const Tw s = A::Broadcast(t.forward, b);
+            std::uint64_t* block = x + b * size;
+            for (std::size_t j = 0; j < half; j += kLanes) {
+                V u = A::Load(block + j), v = A::Load(block + j + half);
+                A::CtReduce(u, v, s, m);
+                A::Store(block + j, u);
+                A::Store(block + j + half, v);
+            }
+        }
+    }
+
+    // A chunk of kChunk points, block c of depth d (its first level at even or odd depth).
+    static void ForwardChunk(std::uint64_t* x, std::size_t c, bool evenDepth, const NttTwiddles& t,
+                             const Mod& m) {
+        if constexpr (kLanes > 1) {
+            V r[kLanes];
+            for (int i = 0; i < kLanes; ++i)
+                r[i] = A::Load(x + std::size_t(i) * kLanes);
+            bool even = evenDepth;
+            // Blocks of kLanes^2 / 2^k points: register against register, one factor per block.
+            for (int k = 0; k < kLaneLog2; ++k, even = !even) {
+                const int half = kLanes >> (k + 1);  // registers between partners
+                for (int g = 0; g < (1 << k); ++g) {
+                    const Tw s = A::Broadcast(t.forward, (c << k) + std::size_t(g));
+                    for (int i = 0; i < half; ++i) {
+                        V& u = r[2 * half * g + i];
+                        V& v = r[2 * half * g + i + half];
+                        if (even) {
+                            A::CtReduce(u, v, s, m);
+                        } else {
+                            A::CtLazy(u, v, s, m);
+                        }
+                    }
+                }
+            }
+            A::Transpose(r);
+            // Blocks of 2^j points, j = log2 kLanes .. 1: lane l is a block of its own.
+            for (int j = kLaneLog2; j >= 1; --j, even = !even) {
+                const int half = 1 << (j - 1);
+                for (int h = 0; h < (kLanes >> j); ++h) {
+                    const Tw s = LaneTwiddle(t, true, j, c, h);
+                    for (int i = 0; i < half; ++i) {
+                        V& u = r[2 * half * h + i];
+                        V& v = r[2 * half * h + i + half];
+                        if (even) {
+                            A::CtReduce(u, v, s, m);
+                        } else {
+                            A::CtLazy(u, v, s, m);
+                        }
+                    }
+                }
+            }
+            for (int i = 0; i < kLanes; ++i)
+                A::Store(x + std::size_t(i) * kLanes, r[i]);
+        } else {
+            (void)x, (void)c, (void)evenDepth, (void)t, (void)m;
+        }
+    }
+
+    // The factors for blocks of 2^j points, register group h of chunk c: lane l reads the
+    // block (kChunk / 2^j) c + (kLanes / 2^j) l + h, from the lane-ordered copy (or, for
+    // j = log2 kLanes, where that order is the natural one, from the table itself).
+    static Tw LaneTwiddle(const NttTwiddles& t, bool forward, int j, std::size_t c, int h) {
+        const std::size_t at = (kChunk >> j) * c + std::size_t(kLanes) * std::size_t(h);
+        if (j == kLaneLog2) return A::LoadTwiddles(forward ? t.forward : t.inverse, at);
+        return A::LoadTwiddles(forward ? t.laneForward[j] : t.laneInverse[j], at);
+    }
+
+    // A row of `count` points (a power of two, at least kChunk and 2) from natural order to
+    // this set's order, inputs below 8p, outputs below 8p.
+    static void RowForward(std::uint64_t* x, std::size_t count, int log2, const NttTwiddles& t,
+                           const Mod& m) {
+        int d = 0;
+        const int chunkLog2 = 2 * kLaneLog2;
+        for (; log2 - d >= chunkLog2 + 2 && log2 - d >= 2; d += 2)
+            ForwardRadix4(x, count, d, t, m);
+        if (log2 - d > chunkLog2) {
+            ForwardRadix2(x, count, d, t, m);
+            ++d;
+        }
+        if constexpr (kLanes > 1) {
+            for (std::size_t c = 0; c < count / kChunk; ++c)
+                ForwardChunk(x + c * kChunk, c, d % 2 == 0, t, m);
+        }
+    }
+
+    static void InverseRadix4(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
+                              const Mod& m) {
+        const std::size_t size = count >> d, quarter = size / 4;
+        const std::size_t blocks = std::size_t{1} << d;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const Tw s0 = A::Broadcast(t.inverse, b);
+            const Tw s1 = A::Broadcast(t.inverse, 2 * b);
+            const Tw s2 = A::Broadcast(t.inverse, 2 * b + 1);
+            std::uint64_t* block = x + b * size;
+            for (std::size_t j = 0; j < quarter; j += kLanes) {
+                std::uint64_t* p = block + j;
+                V a0 = A::Load(p), a1 = A::Load(p + quarter);
+                V a2 = A::Load(p + 2 * quarter), a3 = A::Load(p + 3 * quarter);
+                A::Gs(a0, a1, s1, m);
+                A::Gs(a2, a3, s2, m);
+                A::Gs(a0, a2, s0, m);
+                A::GsLazy(a1, a3, s0, m);  // both fresh products of the level below
+                A::Store(p, a0);
+                A::Store(p + quarter, a1);
+                A::Store(p + 2 * quarter, a2);
+                A::Store(p + 3 * quarter, a3);
+            }
+        }
+    }
+
+    static void InverseRadix2(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
+                              const Mod& m) {
+        const std::size_t size = count >> d, half = size / 2;
+        for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+            const Tw s = A::Broadcast(t.inverse, b);
+            std::uint64_t* block = x + b * size;
+            for (std::size_t j = 0; j < half; j += kLanes) {
+                V u = A::Load(block + j), v = A::Load(block + j + half);
+                A::Gs(u, v, s, m);
+                A::Store(block + j, u);
+                A::Store(block + j + half, v);
+            }
+        }
+    }
+
+    // One inverse level inside a chunk: partners `half` registers apart in groups of 2 half,
+    // group g with factor s(g). After a level at distance `previous`, the registers with that
+    // bit set hold fresh products, so the pairs of them need no reduction.
+    template <typename Factor>
+    static void InverseChunkLevel(V* r, int half, int previous, const Factor& factor,
+                                  const Mod& m) {
+        for (int g = 0; g < kLanes / (2 * half); ++g) {
+            const Tw s = factor(g);
+            for (int i = 0; i < half; ++i) {
+                const int at = 2 * half * g + i;
+                if ((at & previous) != 0) {
+                    A::GsLazy(r[at], r[at + half], s, m);
+                } else {
+                    A::Gs(r[at], r[at + half], s, m);
+                }
+            }
+        }
+    }
+
+    static void InverseChunk(std::uint64_t* x, std::size_t c, const NttTwiddles& t, const Mod& m) {
+        if constexpr (kLanes > 1) {
+            V r[kLanes];
+            for (int i = 0; i < kLanes; ++i)
+                r[i] = A::Load(x + std::size_t(i) * kLanes);
+            int previous = 0;
+            for (int j = 1; j <= kLaneLog2; ++j) {
+                const int half = 1 << (j - 1);
+                InverseChunkLevel(
+                    r, half, previous, [&](int h) { return LaneTwiddle(t, false, j, c, h); }, m);
+                previous = half;
+            }
+            A::Transpose(r);
+            previous = 0;
+            for (int k = kLaneLog2 - 1; k >= 0; --k) {
+                const int half = kLanes >> (k + 1);
+                InverseChunkLevel(
+                    r, half, previous,
+                    [&](int g) { return A::Broadcast(t.inverse, (c << k) + std::size_t(g)); }, m);
+                previous = half;
+            }
+            for (int i = 0; i < kLanes; ++i)
+                A::Store(x + std::size_t(i) * kLanes, r[i]);
+        } else {
+            (void)x, (void)c, (void)t, (void)m;
+        }
+    }
+
+    // From this set's order back to natural order, inputs below 4p, outputs below 4p.
+    static void RowInverse(std::uint64_t* x, std::size_t count, int log2, const NttTwiddles& t,
+                           const Mod& m) {
+        const int chunkLog2 = 2 * kLaneLog2;
+        if constexpr (kLanes > 1) {
+            for (std::size_t c = 0; c < count / kChunk; ++c)
+                InverseChunk(x + c * kChunk, c, t, m);
+        }
+        int d = log2 - chunkLog2;  // depths [0, d) remain
+        if (d % 2 == 1) {
+            --d;
+            InverseRadix2(x, count, d, t, m);
+        }
+        for (d -= 2; d >= 0; d -= 2)
+            InverseRadix4(x, count, d, t, m);
+    }
+
+    // ---- twist ----
+
+    // x[j] *= g^j for j < count (a multiple of 4 kLanes); any input below 2^52, outputs in
+    // (0, 2p). Four running factors side by side, each stepped by g^(4 kLanes).
+    static void ApplyTwist(std::uint64_t* x, std::size_t count, std::uint64_t g, const NttPrime& q,
+                           const Mod& m) {
+        constexpr int kRun = 4 * kLanes;
+        std::uint64_t powers[kRun + 1];
+        powers[0] = 1;
+        for (int i = 1; i <= kRun; ++i)
+            powers[i] = A::MulModScalar(powers[i - 1], g, q);
+        V factor[4];
+        for (int k = 0; k < 4; ++k)
+            factor[k] = A::MontgomeryVector(powers + k * kLanes, q);
+        const Tw step = A::MakeScalarTwiddle(powers[kRun], q);
+        for (std::size_t j = 0; j < count; j += kRun) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t* p = x + j + std::size_t(k) * kLanes;
+                A::Store(p, A::MulTwiddle(A::Load(p), A::MakeTwiddle(factor[k], m), m));
+                factor[k] = A::Canonical(A::MulTwiddle(factor[k], step, m), m);
+            }
+        }
+    }
+
+    // ---- whole rows ----
+
+    static void ForwardRow(std::uint64_t* row, const Shape& s, Twist twist, const NttTwiddles& t,
+                           const NttPrime& q, const Mod& m) {
+        const std::size_t cols = s.cols;
+        if (twist.g != 1) ApplyTwist(row, cols, twist.g, q, m);
+        RowForward(row, cols, s.rowLog2, t, m);
+    }
+
+    // row = inverse(forward(row) * other) for `other` a forward transform (or row itself when
+    // other is nullptr), twisted on the way in by g and on the way out by gInverse.
+    static void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const Shape& s,
+                            Twist twist, Twist untwist, const NttTwiddles& t, const NttPrime& q,
+                            const Mod& m) {
+        // Stores through row may alias the shape's fields as far as the compiler knows: locals.
+        const std::size_t cols = s.cols;
+        const int log2 = s.rowLog2;
+        if (twist.g != 1) ApplyTwist(row, cols, twist.g, q, m);
+        RowForward(row, cols, log2, t, m);
+        if (other != nullptr) {
+            for (std::size_t j = 0; j < cols; j += kLanes)
+                A::Store(row + j, A::Product(A::Load(row + j), A::Load(other + j), m));
+        } else {
+            for (std::size_t j = 0; j < cols; j += kLanes)
+                A::Store(row + j, A::Product(A::Load(row + j), A::Load(row + j), m));
+        }
+        RowInverse(row, cols, log2, t, m);
+        if (untwist.g != 1) ApplyTwist(row, cols, untwist.g, q, m);
+    }
+
+    // ---- columns ----
+
+    static Tw ColumnTwiddle(const ColumnTables& c, bool forward, int e, int d, std::size_t b,
+                            const NttTwiddles& t) {
+        if (e == 0) return A::Broadcast(forward ? t.forward : t.inverse, b);
+        return A::Broadcast(forward ? c.forward[e] : c.inverse[e], (std::size_t{1} << d) - 1 + b);
+    }
+
+    // The tree over `count` rows of one strip (kStripVectors vectors a row), branch e.
+    static void ColumnTreeForward(std::uint64_t* x, std::size_t count, std::size_t stride, int e,
+                                  const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+        int log2 = 0;
+        while ((std::size_t{1} << log2) < count)
+            ++log2;
+        int d = 0;
+        for (; d + 2 <= log2; d += 2) {
+            const std::size_t size = count >> d, quarter = size / 4;
+            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+                const Tw s0 = ColumnTwiddle(c, true, e, d, b, t);
+                const Tw s1 = ColumnTwiddle(c, true, e, d + 1, 2 * b, t);
+                const Tw s2 = ColumnTwiddle(c, true, e, d + 1, 2 * b + 1, t);
+                std::uint64_t* block = x + b * size * stride;
+                for (std::size_t j = 0; j < quarter; ++j) {
+                    for (int w = 0; w < kStripVectors; ++w) {
+                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
+                        V a0 = A::Load(p), a1 = A::Load(p + quarter * stride);
+                        V a2 = A::Load(p + 2 * quarter * stride);
+                        V a3 = A::Load(p + 3 * quarter * stride);
+                        A::CtReduce(a0, a2, s0, m);
+                        A::CtReduce(a1, a3, s0, m);
+                        A::CtLazy(a0, a1, s1, m);
+                        A::CtLazy(a2, a3, s2, m);
+                        A::Store(p, a0);
+                        A::Store(p + quarter * stride, a1);
+                        A::Store(p + 2 * quarter * stride, a2);
+                        A::Store(p + 3 * quarter * stride, a3);
+                    }
+                }
+            }
+        }
+        if (d < log2) {
+            const std::size_t size = count >> d, half = size / 2;
+            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+                const Tw s = ColumnTwiddle(c, true, e, d, b, t);
+                std::uint64_t* block = x + b * size * stride;
+                for (std::size_t j = 0; j < half; ++j) {
+                    for (int w = 0; w < kStripVectors; ++w) {
+                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
+                        V u = A::Load(p), v = A::Load(p + half * stride);
+                        A::CtReduce(u, v, s, m);
+                        A::Store(p, u);
+                        A::Store(p + half * stride, v);
+                    }
+                }
+            }
+        }
+    }
+
+    static void ColumnTreeInverse(std::uint64_t* x, std::size_t count, std::size_t stride, int e,
+                                  const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+        int log2 = 0;
+        while ((std::size_t{1} << log2) < count)
+            ++log2;
+        int d = log2;
+        if (log2 % 2 == 1) {
+            d = log2 - 1;
+            const std::size_t size = count >> d, half = size / 2;
+            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+                const Tw s = ColumnTwiddle(c, false, e, d, b, t);
+                std::uint64_t* block = x + b * size * stride;
+                for (std::size_t j = 0; j < half; ++j) {
+                    for (int w = 0; w < kStripVectors; ++w) {
+                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
+                        V u = A::Load(p), v = A::Load(p + half * stride);
+                        A::Gs(u, v, s, m);
+                        A::Store(p, u);
+                        A::Store(p + half * stride, v);
+                    }
+                }
+            }
+        }
+        for (d -= 2; d >= 0; d -= 2) {
+            const std::size_t size = count >> d, quarter = size / 4;
+            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+                const Tw s0 = ColumnTwiddle(c, false, e, d, b, t);
+                const Tw s1 = ColumnTwiddle(c, false, e, d + 1, 2 * b, t);
+                const Tw s2 = ColumnTwiddle(c, false, e, d + 1, 2 * b + 1, t);
+                std::uint64_t* block = x + b * size * stride;
+                for (std::size_t j = 0; j < quarter; ++j) {
+                    for (int w = 0; w < kStripVectors; ++w) {
+                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
+                        V a0 = A::Load(p), a1 = A::Load(p + quarter * stride);
+                        V a2 = A::Load(p + 2 * quarter * stride);
+                        V a3 = A::Load(p + 3 * quarter * stride);
+                        A::Gs(a0, a1, s1, m);
+                        A::Gs(a2, a3, s2, m);
+                        A::Gs(a0, a2, s0, m);
+                        A::GsLazy(a1, a3, s0, m);
+                        A::Store(p, a0);
+                        A::Store(p + quarter * stride, a1);
+                        A::Store(p + 2 * quarter * stride, a2);
+                        A::Store(p + 3 * quarter * stride, a3);
+                    }
+                }
+            }
+        }
+    }
+
+    // The strip of columns [col, col + kStripColumns) of the operand's points (limbs x[0, count),
+    // two a point, zeros past them) through the forward column step, into `out` (Shape layout).
+    static void ForwardColumns(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
+                               std::size_t count, const ColumnTables& c, const NttTwiddles& t,
+                               const Mod& m) {
+        // Stores through out may alias the shape's fields as far as the compiler knows: locals.
+        const bool three = s.three;
+        const std::size_t rows = s.rows, cols = s.cols, stride = s.stride;
+        const std::size_t branch = three ? rows / 3 : rows;
+        const auto load = [&](std::size_t row, int w) {
+            return A::LoadLimbs(x, count, row * cols + col + std::size_t(w) * kLanes, m);
+        };
+        if (three) {
+            const Tw zeta = A::Broadcast(NttTwiddleArray{c.zeta, c.zeta + 1}, 0);
+            for (std::size_t j = 0; j < branch; ++j) {
+                for (int w = 0; w < kStripVectors; ++w) {
+                    V a = load(j, w), b = load(j + branch, w), e = load(j + 2 * branch, w);
+                    A::Radix3(a, b, e, zeta, m);
+                    std::uint64_t* p = out + j * stride + col + std::size_t(w) * kLanes;
+                    A::Store(p, a);
+                    A::Store(p + branch * stride, b);
+                    A::Store(p + 2 * branch * stride, e);
+                }
+            }
+        } else {
+            for (std::size_t j = 0; j < rows; ++j)
+                for (int w = 0; w < kStripVectors; ++w)
+                    A::Store(out + j * stride + col + std::size_t(w) * kLanes, load(j, w));
+        }
+        if (branch > 1) {
+            for (int e = 0; e < (three ? 3 : 1); ++e)
+                ColumnTreeForward(out + std::size_t(e) * branch * stride + col, branch, stride, e,
+                                  c, t, m);
+        }
+    }
+
+    // The inverse column step on one strip, in place; outputs below 4p.
+    static void InverseColumns(std::uint64_t* x, const Shape& s, std::size_t col,
+                               const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+        const bool three = s.three;
+        const std::size_t stride = s.stride;
+        const std::size_t branch = three ? s.rows / 3 : s.rows;
+        if (branch > 1) {
+            for (int e = 0; e < (three ? 3 : 1); ++e)
+                ColumnTreeInverse(x + std::size_t(e) * branch * stride + col, branch, stride, e, c,
+                                  t, m);
+        }
+        if (three) {
+            const Tw zeta = A::Broadcast(NttTwiddleArray{c.zetaInv, c.zetaInv + 1}, 0);
+            for (std::size_t j = 0; j < branch; ++j) {
+                for (int w = 0; w < kStripVectors; ++w) {
+                    std::uint64_t* p = x + j * stride + col + std::size_t(w) * kLanes;
+                    V a = A::Load(p), b = A::Load(p + branch * stride);
+                    V e = A::Load(p + 2 * branch * stride);
+                    A::Radix3(a, b, e, zeta, m);
+                    A::Store(p, A::ReduceTo4p(a, m));
+                    A::Store(p + branch * stride, A::ReduceTo4p(b, m));
+                    A::Store(p + 2 * branch * stride, A::ReduceTo4p(e, m));
+                }
+            }
+        }
+    }
+
+    // A one-row transform's points straight from the limbs (no column step).
+    static void LoadRow(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t count,
+                        const Mod& m) {
+        for (std::size_t j = 0; j < points; j += kLanes)
+            A::Store(row + j, A::LoadLimbs(x, count, j, m));
+    }
+};
+
+}  // namespace bignum::transform
