@@ -29,30 +29,26 @@ NttCrtScale CrtScaleFor(std::size_t n) noexcept {
     using residue::InverseMod;
     using residue::MakeTwiddle;
     using residue::MulMod;
-    const std::uint64_t invP0ModP1 = InverseMod(crt::kP0 % crt::kP1, kQ1);
-    const std::uint64_t invP0P1ModP2 =
-        InverseMod(MulMod(crt::kP0 % crt::kP2, crt::kP1 % crt::kP2, kQ2), kQ2);
-    const std::uint64_t invP1ModP2 = InverseMod(crt::kP1 % crt::kP2, kQ2);
     NttCrtScale s;
     s.s0 = MakeTwiddle(Scale(n, kQ0), kQ0);
-    s.k11 = MakeTwiddle(MulMod(Scale(n, kQ1), invP0ModP1, kQ1), kQ1);
-    s.k10 = MakeTwiddle(invP0ModP1, kQ1);
-    s.k22 = MakeTwiddle(MulMod(Scale(n, kQ2), invP0P1ModP2, kQ2), kQ2);
-    s.k20 = MakeTwiddle(invP0P1ModP2, kQ2);
-    s.k21 = MakeTwiddle(invP1ModP2, kQ2);
+    s.s1 = MakeTwiddle(Scale(n, kQ1), kQ1);
+    s.inv01 = MakeTwiddle(InverseMod(crt::kP0 % crt::kP1, kQ1), kQ1);
+    s.s2 = MakeTwiddle(Scale(n, kQ2), kQ2);
+    s.p0ModP2 = MakeTwiddle(crt::kP0 % crt::kP2, kQ2);
+    s.inv012 =
+        MakeTwiddle(InverseMod(MulMod(crt::kP0 % crt::kP2, crt::kP1 % crt::kP2, kQ2), kQ2), kQ2);
     return s;
 }
 
 GarnerDigits GarnerOf(std::uint64_t r0, std::uint64_t r1, std::uint64_t r2,
                       const NttCrtScale& scale) noexcept {
     const std::uint64_t x0 = Below(MulTwiddle(r0, scale.s0, kQ0), kQ0.p);
-    // (0, 4 p1): the first product in (0, 2 p1), less the second, plus 2 p1.
-    std::uint64_t v1 = MulTwiddle(r1, scale.k11, kQ1) + 2 * kQ1.p - MulTwiddle(x0, scale.k10, kQ1);
-    v1 = Below(Below(v1, 2 * kQ1.p), kQ1.p);
-    // (0, 6 p2) likewise.
-    std::uint64_t v2 = MulTwiddle(r2, scale.k22, kQ2) + 4 * kQ2.p - MulTwiddle(x0, scale.k20, kQ2) -
-                       MulTwiddle(v1, scale.k21, kQ2);
-    v2 = Below(Below(Below(v2, 4 * kQ2.p), 2 * kQ2.p), kQ2.p);
+    // p0 < 2 p1 < 2 p0: the offsets are multiples of the prime that keep the sums positive.
+    const std::uint64_t y1 = MulTwiddle(r1, scale.s1, kQ1) + 2 * kQ1.p - x0;  // (0, 4 p1)
+    const std::uint64_t v1 = Below(MulTwiddle(y1, scale.inv01, kQ1), kQ1.p);
+    const std::uint64_t y2 = MulTwiddle(r2, scale.s2, kQ2) + 4 * kQ2.p - x0 -
+                             MulTwiddle(v1, scale.p0ModP2, kQ2);  // (0, 6 p2)
+    const std::uint64_t v2 = Below(MulTwiddle(y2, scale.inv012, kQ2), kQ2.p);
     return GarnerDigits{x0, v1, v2};
 }
 

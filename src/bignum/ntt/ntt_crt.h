@@ -4,10 +4,11 @@
 // The inverse transforms leave r_i = n c / R mod p_i for a product coefficient c (n the
 // transform length, R = 2^52 from the pointwise Montgomery product). Garner's form recovers
 //   c = x0 + p0 (v1 + p1 v2),  x0 = c mod p0,  v1 = (c - x0) / p0 mod p1,
-//   v2 = ((c - x0) / (p0 p1) - v1 / p1) mod p2,
-// each step one or a few twiddle products whose factors fold in the scaling by R / n
-// (NttCrtScale). With x0, v1, v2 < 2^49 split into two base 10^9 digits each and p0, p0 p1
-// into two and four, c is a sum of digit products in five columns,
+//   v2 = (c - x0 - p0 v1) / (p0 p1) mod p2,
+// with x0, v1, v2 canonical (else c could come back as c + p0 p1 p2), each step a few
+// twiddle products whose factors fold in the scaling by R / n (NttCrtScale). With x0, v1, v2 < 2^49
+// split into two base 10^9 digits each and p0, p0 p1 into two and four, c is a sum of digit
+// products in five columns,
 //   c = col0 + col1 10^9 + col2 10^18 + col3 10^27 + col4 10^36,   each col below 2^62,
 // added at limb 2k for coefficient k (two limbs a point). A run of coefficients is done
 // from no carry, and what it owes the limbs past its end comes back as a DigitCarry, so
@@ -60,12 +61,13 @@ static_assert(kMaxCol0 < (std::uint64_t{1} << 62));
 
 }  // namespace crt
 
-// The factors of Garner's steps for one transform length n, as twiddles of their primes:
-//   x0 = r0 s0 mod p0,              s0 = R / n
-//   v1 = r1 k11 - x0 k10 mod p1,    k11 = R / n / p0, k10 = 1 / p0
-//   v2 = r2 k22 - x0 k20 - v1 k21,  k22 = R / n / (p0 p1), k20 = 1 / (p0 p1), k21 = 1 / p1.
+// The factors of Garner's steps for one transform length n, as twiddles of their primes
+// (s_i = R / n mod p_i):
+//   x0 = r0 s0 mod p0
+//   v1 = (r1 s1 - x0) inv01 mod p1,              inv01 = 1 / p0 mod p1
+//   v2 = (r2 s2 - x0 - v1 p0) inv012 mod p2,     inv012 = 1 / (p0 p1) mod p2
 struct NttCrtScale {
-    residue::Twiddle s0, k11, k10, k22, k20, k21;
+    residue::Twiddle s0, s1, inv01, s2, p0ModP2, inv012;
 };
 NttCrtScale CrtScaleFor(std::size_t n) noexcept;
 

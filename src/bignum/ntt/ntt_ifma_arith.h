@@ -101,6 +101,9 @@ struct IfmaArith {
         v = Sub(base, t);
     }
 
+    // What CtReduce leaves in both outputs when v is zero.
+    static ZT_IFMA_INLINE V ReduceAsCopy(V u, const Mod& m) { return Add(Below(u, m.p4), m.p2); }
+
     // The same for u in (p, 7p): outputs in (0, 8p).
     static ZT_IFMA_INLINE void CtLazy(V& u, V& v, const Tw& w, const Mod& m) {
         const V t = MulTwiddleSigned(v, w, m);

@@ -51,14 +51,16 @@ struct NttKernels {
     // The points of the limbs x[0, count) into a one-row transform of `points` points.
     void (*loadRow)(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t count,
                     int prime);
-    // A row after the column step: twisted by g, through the row transform.
+    // A row after the column step: twisted by g, through the row transform. With
+    // upperHalfZero (a one-row transform of an operand that fills at most half of it) the upper
+    // half is taken as zero and need not have been stored.
     void (*forwardRow)(std::uint64_t* row, const transform::Shape& shape, transform::Twist twist,
-                       int prime);
+                       bool upperHalfZero, int prime);
     // row = inverse(forward(row) * other) (other a forward row; nullptr squares), twisted by g
-    // on the way in and by g^-1 on the way out.
+    // on the way in and by g^-1 on the way out; upperHalfZero as for forwardRow.
     void (*multiplyRow)(std::uint64_t* row, const std::uint64_t* other,
                         const transform::Shape& shape, transform::Twist twist,
-                        transform::Twist untwist, int prime);
+                        transform::Twist untwist, bool upperHalfZero, int prime);
     // ReconstructRunScalar's contract (ntt_crt.h), from no carry.
     DigitCarry (*reconstructRun)(Limb* out, std::size_t pos, const std::uint64_t* r0,
                                  const std::uint64_t* r1, const std::uint64_t* r2,

@@ -47,28 +47,30 @@ void LoadRow(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t 
     Pipeline::LoadRow(row, points, x, count, ModOf(prime));
 }
 
-void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist, int prime) {
+void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist,
+                bool upperHalfZero, int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::ForwardRow(row, s, twist, Tables(prime), q, ModOf(prime));
+    Pipeline::ForwardRow(row, s, twist, upperHalfZero, Tables(prime), q, ModOf(prime));
 }
 
 void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const transform::Shape& s,
-                 transform::Twist twist, transform::Twist untwist, int prime) {
+                 transform::Twist twist, transform::Twist untwist, bool upperHalfZero, int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::MultiplyRow(row, other, s, twist, untwist, Tables(prime), q, ModOf(prime));
+    Pipeline::MultiplyRow(row, other, s, twist, untwist, upperHalfZero, Tables(prime), q,
+                          ModOf(prime));
 }
 
 // ---- reconstruction, eight coefficients at a time ----
 //
 // Garner's steps as in GarnerOf (ntt_crt.cpp), lane by lane. The base 10^9 digits of x0, v1,
-// v2 (below 2^49) come from doubles: x 10^-9 is within 10^-10 of the true quotient, and a
+// v2 (below 2^49) come from doubles: x 10^-9 is within 2 10^-10 of the true quotient, and a
 // fraction is either 0 or at least 10^-9, so trunc(x 10^-9 + 5 10^-10) is the quotient. The
 // columns are sums of products of 30-bit digits (vpmuludq). Then per lane the limb sums of
 // the run's even and odd positions,
 //   E_k = col0_k + col2_(k-1) + col4_(k-2) < 2^60.2,   O_k = col1_k + col3_(k-1) < 2^58.1,
-// are divided by 10^9 (quotients below 2^31), each quotient added to the next position, and
-// the remainders and carries (now below 2.4 10^9) split once more; what is left is below
-// 10^9 + 2, and a lane that reaches 10^9 (hardly ever) is put right one limb at a time.
+// are divided by 10^9 (quotients below 2^31, remainders below 2 10^9), each quotient added to
+// the next position, and these sums (below 3.4 10^9) split once more; what is left is below
+// 10^9 + 3, and a lane that reaches 10^9 (hardly ever) is put right one limb at a time.
 namespace rebuild {
 
 using V = __m512i;
@@ -76,7 +78,7 @@ using A = IfmaArith;
 
 struct Constants {
     A::Mod m0, m1, m2;
-    A::Tw s0, k11, k10, k22, k20, k21;
+    A::Tw s0, s1, inv01, s2, p0ModP2, inv012;
 };
 
 ZT_IFMA_INLINE A::Tw Twiddle(const residue::Twiddle& t) {
@@ -95,27 +97,13 @@ ZT_IFMA_INLINE void SplitSmall(V x, V& high, V& low) {
     low = A::Sub(x, _mm512_maskz_mul_epu32(A::kAll, high, Base()));
 }
 
-// x = high 10^9 + low for x < 2^61: the quotient from doubles, biased down so that it is
-// exact or one short, then put right.
+// x = high 10^9 + low with low in [0, 2 10^9) for x < 2^61: the quotient from doubles is
+// biased down so that it is exact or one short; the round of carries that follows takes it.
 ZT_IFMA_INLINE void SplitWide(V x, V& high, V& low) {
     const __m512d q =
         _mm512_fmadd_pd(_mm512_cvtepu64_pd(x), _mm512_set1_pd(1e-9), _mm512_set1_pd(-1e-5));
     high = _mm512_cvttpd_epi64(q);
     low = A::Sub(x, _mm512_maskz_mul_epu32(A::kAll, high, Base()));
-    const __mmask8 over = _mm512_cmpge_epu64_mask(low, Base());
-    high = _mm512_mask_add_epi64(high, over, high, A::Splat(1));
-    low = _mm512_mask_sub_epi64(low, over, low, Base());
-}
-
-// x < 3 10^9: high (0 to 2) and low.
-ZT_IFMA_INLINE void SplitCarry(V x, V& high, V& low) {
-    const V base = Base();
-    const __mmask8 one = _mm512_cmpge_epu64_mask(x, base);
-    const __mmask8 two = _mm512_cmpge_epu64_mask(x, A::Add(base, base));
-    high = _mm512_mask_add_epi64(_mm512_maskz_set1_epi64(one, 1), two,
-                                 _mm512_maskz_set1_epi64(one, 1), A::Splat(1));
-    low = _mm512_mask_sub_epi64(x, one, x, base);
-    low = _mm512_mask_sub_epi64(low, two, low, base);
 }
 
 // Lane k of the result is lane k - shift of `current`, the first lanes from the end of
@@ -132,12 +120,11 @@ struct Columns {
 ZT_IFMA_INLINE Columns ColumnsOf(V r0, V r1, V r2, const Constants& c) {
     // Garner.
     const V x0 = A::Canonical(A::MulTwiddle(r0, c.s0, c.m0), c.m0);
-    V v1 = A::Sub(A::Add(A::MulTwiddle(r1, c.k11, c.m1), c.m1.p2), A::MulTwiddle(x0, c.k10, c.m1));
-    v1 = A::Below(A::Below(v1, c.m1.p2), c.m1.p);
-    V v2 = A::Sub(
-        A::Sub(A::Add(A::MulTwiddle(r2, c.k22, c.m2), c.m2.p4), A::MulTwiddle(x0, c.k20, c.m2)),
-        A::MulTwiddle(v1, c.k21, c.m2));
-    v2 = A::Below(A::Below(A::Below(v2, c.m2.p4), c.m2.p2), c.m2.p);
+    const V y1 = A::Sub(A::Add(A::MulTwiddle(r1, c.s1, c.m1), c.m1.p2), x0);
+    const V v1 = A::Canonical(A::MulTwiddle(y1, c.inv01, c.m1), c.m1);
+    const V y2 = A::Sub(A::Sub(A::Add(A::MulTwiddle(r2, c.s2, c.m2), c.m2.p4), x0),
+                        A::MulTwiddle(v1, c.p0ModP2, c.m2));
+    const V v2 = A::Canonical(A::MulTwiddle(y2, c.inv012, c.m2), c.m2);
     // Digits and columns.
     V xh, xl, ah, al, bh, bl;
     SplitSmall(x0, xh, xl);
@@ -169,9 +156,15 @@ DigitCarry ReconstructRun(Limb* out, std::size_t pos, const std::uint64_t* r0,
                           const std::uint64_t* r1, const std::uint64_t* r2, std::size_t count,
                           const NttCrtScale& scale) {
     using namespace rebuild;
-    const Constants c{ModOf(0),           ModOf(1),           ModOf(2),
-                      Twiddle(scale.s0),  Twiddle(scale.k11), Twiddle(scale.k10),
-                      Twiddle(scale.k22), Twiddle(scale.k20), Twiddle(scale.k21)};
+    const Constants c{ModOf(0),
+                      ModOf(1),
+                      ModOf(2),
+                      Twiddle(scale.s0),
+                      Twiddle(scale.s1),
+                      Twiddle(scale.inv01),
+                      Twiddle(scale.s2),
+                      Twiddle(scale.p0ModP2),
+                      Twiddle(scale.inv012)};
     const V zero = _mm512_setzero_si512();
     // The previous vector's columns 2 to 4 and its carries, for the shifted sums.
     V prevCol2 = zero, prevCol3 = zero, prevCol4 = zero, prevHighOdd = zero, prevCarryOdd = zero;
@@ -188,8 +181,9 @@ DigitCarry ReconstructRun(Limb* out, std::size_t pos, const std::uint64_t* r0,
         SplitWide(odd, highOdd, lowOdd);
         // Position 2k takes the quotient of 2k - 1, position 2k + 1 that of 2k.
         V carryEven, carryOdd;
-        SplitCarry(A::Add(lowEven, Shifted<1>(highOdd, prevHighOdd)), carryEven, lowEven);
-        SplitCarry(A::Add(lowOdd, highEven), carryOdd, lowOdd);
+        // Both sums are below 3.4 10^9 < 2^49: split exactly, like the Garner digits.
+        SplitSmall(A::Add(lowEven, Shifted<1>(highOdd, prevHighOdd)), carryEven, lowEven);
+        SplitSmall(A::Add(lowOdd, highEven), carryOdd, lowOdd);
         lowEven = A::Add(lowEven, Shifted<1>(carryOdd, prevCarryOdd));
         lowOdd = A::Add(lowOdd, carryEven);
         extra = 0;

@@ -32,15 +32,17 @@ void LoadRow(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t 
     Pipeline::LoadRow(row, points, x, count, ScalarArith::MakeMod(kNttPrimes[prime]));
 }
 
-void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist, int prime) {
+void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist,
+                bool upperHalfZero, int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::ForwardRow(row, s, twist, Tables(prime), q, ScalarArith::MakeMod(q));
+    Pipeline::ForwardRow(row, s, twist, upperHalfZero, Tables(prime), q, ScalarArith::MakeMod(q));
 }
 
 void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const transform::Shape& s,
-                 transform::Twist twist, transform::Twist untwist, int prime) {
+                 transform::Twist twist, transform::Twist untwist, bool upperHalfZero, int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::MultiplyRow(row, other, s, twist, untwist, Tables(prime), q, ScalarArith::MakeMod(q));
+    Pipeline::MultiplyRow(row, other, s, twist, untwist, upperHalfZero, Tables(prime), q,
+                          ScalarArith::MakeMod(q));
 }
 
 DigitCarry ReconstructRun(Limb* out, std::size_t pos, const std::uint64_t* r0,

@@ -106,7 +106,10 @@ Shape ShapeFor(std::size_t n) {
     s.n = n;
     s.three = n % 3 == 0;
     const std::size_t two = s.three ? n / 3 : n;
-    s.cols = two < (std::size_t{1} << kNttRowLog2) ? two : std::size_t{1} << kNttRowLog2;
+    // Up to 2^15 points one row (in the core's own cache, with no column step or twist);
+    // longer transforms in rows of 2^13, so that a row of each operand and the twiddles they
+    // read stay in that cache together.
+    s.cols = two <= (std::size_t{1} << kNttRowLog2) ? two : std::size_t{1} << kNttFourStepRowLog2;
     s.rows = n / s.cols;
     s.stride = s.rows > 1 ? s.cols + transform::kNttRowPadding : s.cols;
     s.rowLog2 = CeilLog2(s.cols);
@@ -128,6 +131,8 @@ std::size_t ArrayBytes(std::size_t entries) {
 struct Residues {
     Shape shape;
     std::uint64_t* r[kNttPrimeCount];
+    // A one-row transform whose operand fills at most its lower half, the upper half unstored.
+    bool upperHalfZero = false;
 };
 
 // What the column trees after a radix-3 step read (branches 1 and 2), per prime.
@@ -260,8 +265,10 @@ class Engine {
     bool Forward(const Limb* x, std::size_t count, Residues& into, bool rows) {
         const Shape& s = into.shape;
         if (s.rows == 1) {
+            into.upperHalfZero = PointsOf(count) <= s.cols / 2;
+            const std::size_t points = into.upperHalfZero ? s.cols / 2 : s.cols;
             if (!ForEach(kNttPrimeCount,
-                         [&](std::size_t i) { k_.loadRow(into.r[i], s.cols, x, count, int(i)); }))
+                         [&](std::size_t i) { k_.loadRow(into.r[i], points, x, count, int(i)); }))
                 return false;
         } else {
             const std::size_t strips = s.cols / k_.stripColumns;
@@ -276,7 +283,8 @@ class Engine {
         return ForEach(kNttPrimeCount * s.rows, [&](std::size_t item) {
             const int i = int(item / s.rows);
             const std::size_t row = item % s.rows;
-            k_.forwardRow(into.r[i] + row * s.stride, s, transform::Twist{twists_.in[i][row]}, i);
+            k_.forwardRow(into.r[i] + row * s.stride, s, transform::Twist{twists_.in[i][row]},
+                          into.upperHalfZero, i);
         });
     }
 
@@ -292,10 +300,10 @@ class Engine {
                 const std::uint64_t* other = nullptr;
                 if (a != nullptr) {
                     std::uint64_t* rowA = a->r[i] + row * s.stride;
-                    if (forwardA) k_.forwardRow(rowA, s, in, i);
+                    if (forwardA) k_.forwardRow(rowA, s, in, a->upperHalfZero, i);
                     other = rowA;
                 }
-                k_.multiplyRow(b.r[i] + row * s.stride, other, s, in, out, i);
+                k_.multiplyRow(b.r[i] + row * s.stride, other, s, in, out, b.upperHalfZero, i);
             }))
             return false;
         if (s.rows == 1) return true;

@@ -50,6 +50,8 @@ struct ScalarArith {
         v = base - t;
     }
 
+    static V ReduceAsCopy(V u, const Mod& m) { return Below(u, m.p4) + m.p2; }
+
     static void CtLazy(V& u, V& v, const Tw& w, const Mod& m) {
         const V t = residue::MulTwiddleSigned(v, w, *m.q);
         const V base = u;

@@ -40,6 +40,21 @@
 #include "bignum/ntt/ntt_prime.h"
 #include "bignum/ntt/ntt_twiddles.h"
 
+// The chunk's steps work on registers passed by pointer, in loops over the registers: they
+// must be inlined into the function that holds the registers and the loops unrolled, so that
+// every index is a constant and the registers stay registers.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define ZT_CHUNK_INLINE __forceinline
+#define ZT_UNROLL
+#else
+#define ZT_CHUNK_INLINE inline __attribute__((always_inline))
+#if defined(__clang__)
+#define ZT_UNROLL _Pragma("unroll")
+#else
+#define ZT_UNROLL _Pragma("GCC unroll 8")
+#endif
+#endif
+
 namespace bignum::transform {
 
 // Entries between rows: with rows a power of two apart, the points of one column would all
@@ -111,6 +126,35 @@ struct Transform {
         }
     }
 
+    // Depths 0 and 1 of a row whose upper half is zero: the first level only copies
+    // (u, 0) -> (u, u), so each quarter pair is two butterflies on copies of the lower half.
+    static void ForwardRadix4UpperZero(std::uint64_t* x, std::size_t count, const NttTwiddles& t,
+                                       const Mod& m) {
+        const std::size_t quarter = count / 4;
+        const Tw s1 = A::Broadcast(t.forward, 0);
+        const Tw s2 = A::Broadcast(t.forward, 1);
+        for (std::size_t j = 0; j < quarter; j += kLanes) {
+            std::uint64_t* p = x + j;
+            V a0 = A::ReduceAsCopy(A::Load(p), m), a1 = A::ReduceAsCopy(A::Load(p + quarter), m);
+            V a2 = a0, a3 = a1;
+            A::CtLazy(a0, a1, s1, m);
+            A::CtLazy(a2, a3, s2, m);
+            A::Store(p, a0);
+            A::Store(p + quarter, a1);
+            A::Store(p + 2 * quarter, a2);
+            A::Store(p + 3 * quarter, a3);
+        }
+    }
+
+    static void ForwardRadix2UpperZero(std::uint64_t* x, std::size_t count, const Mod& m) {
+        const std::size_t half = count / 2;
+        for (std::size_t j = 0; j < half; j += kLanes) {
+            const V u = A::ReduceAsCopy(A::Load(x + j), m);
+            A::Store(x + j, u);
+            A::Store(x + j + half, u);
+        }
+    }
+
     static void ForwardRadix2(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
                               const Mod& m) {
         const std::size_t size = count >> d, half = size / 2;
@@ -126,51 +170,75 @@ struct Transform {
         }
     }
 
-    // A chunk of kChunk points, block c of depth d (its first level at even or odd depth).
-    static void ForwardChunk(std::uint64_t* x, std::size_t c, bool evenDepth, const NttTwiddles& t,
-                             const Mod& m) {
+    template <bool kEven>
+    ZT_CHUNK_INLINE static void Ct(V& u, V& v, const Tw& s, const Mod& m) {
+        if constexpr (kEven) {
+            A::CtReduce(u, v, s, m);
+        } else {
+            A::CtLazy(u, v, s, m);
+        }
+    }
+
+    // Register level k of a chunk: blocks of kLanes^2 / 2^k points, partners kLanes / 2^(k+1)
+    // registers apart, one broadcast factor per block; then the levels below it.
+    template <int kLevel, bool kEven>
+    ZT_CHUNK_INLINE static void ForwardRegisterLevels(V* r, std::size_t c, const NttTwiddles& t,
+                                                      const Mod& m) {
+        if constexpr (kLevel < kLaneLog2) {
+            constexpr int kHalf = kLanes >> (kLevel + 1);
+            ZT_UNROLL for (int g = 0; g < (1 << kLevel); ++g) {
+                const Tw s = A::Broadcast(t.forward, (c << kLevel) + std::size_t(g));
+                ZT_UNROLL for (int i = 0; i < kHalf; ++i) {
+                    Ct<kEven>(r[2 * kHalf * g + i], r[2 * kHalf * g + i + kHalf], s, m);
+                }
+            }
+            ForwardRegisterLevels<kLevel + 1, !kEven>(r, c, t, m);
+        }
+    }
+
+    // Lane level j after the transpose: blocks of 2^j points, one per lane, partners
+    // 2^(j-1) registers apart; then the levels below it.
+    template <int kJ, bool kEven>
+    ZT_CHUNK_INLINE static void ForwardLaneLevels(V* r, std::size_t c, const NttTwiddles& t,
+                                                  const Mod& m) {
+        if constexpr (kJ >= 1) {
+            constexpr int kHalf = 1 << (kJ - 1);
+            ZT_UNROLL for (int h = 0; h < (kLanes >> kJ); ++h) {
+                const Tw s = LaneTwiddle(t, true, kJ, c, h);
+                ZT_UNROLL for (int i = 0; i < kHalf; ++i) {
+                    Ct<kEven>(r[2 * kHalf * h + i], r[2 * kHalf * h + i + kHalf], s, m);
+                }
+            }
+            ForwardLaneLevels<kJ - 1, !kEven>(r, c, t, m);
+        }
+    }
+
+    // A chunk of kChunk points, block c of its depth, whose first level is at even depth when
+    // kEven: log2 kLanes levels register against register, the transpose, log2 kLanes more.
+    template <bool kEven>
+    ZT_CHUNK_INLINE static void ForwardChunkRegisters(V* r, std::size_t c, const NttTwiddles& t,
+                                                      const Mod& m) {
+        ForwardRegisterLevels<0, kEven>(r, c, t, m);
+        A::Transpose(r);
+        ForwardLaneLevels<kLaneLog2, (kLaneLog2 % 2 == 0) == kEven>(r, c, t, m);
+    }
+
+    ZT_CHUNK_INLINE static void LoadChunk(V* r, const std::uint64_t* x) {
+        ZT_UNROLL for (int i = 0; i < kLanes; ++i) r[i] = A::Load(x + std::size_t(i) * kLanes);
+    }
+    ZT_CHUNK_INLINE static void StoreChunk(std::uint64_t* x, const V* r) {
+        ZT_UNROLL for (int i = 0; i < kLanes; ++i) A::Store(x + std::size_t(i) * kLanes, r[i]);
+    }
+
+    template <bool kEven>
+    static void ForwardChunk(std::uint64_t* x, std::size_t c, const NttTwiddles& t, const Mod& m) {
         if constexpr (kLanes > 1) {
             V r[kLanes];
-            for (int i = 0; i < kLanes; ++i)
-                r[i] = A::Load(x + std::size_t(i) * kLanes);
-            bool even = evenDepth;
-            // Blocks of kLanes^2 / 2^k points: register against register, one factor per block.
-            for (int k = 0; k < kLaneLog2; ++k, even = !even) {
-                const int half = kLanes >> (k + 1);  // registers between partners
-                for (int g = 0; g < (1 << k); ++g) {
-                    const Tw s = A::Broadcast(t.forward, (c << k) + std::size_t(g));
-                    for (int i = 0; i < half; ++i) {
-                        V& u = r[2 * half * g + i];
-                        V& v = r[2 * half * g + i + half];
-                        if (even) {
-                            A::CtReduce(u, v, s, m);
-                        } else {
-                            A::CtLazy(u, v, s, m);
-                        }
-                    }
-                }
-            }
-            A::Transpose(r);
-            // Blocks of 2^j points, j = log2 kLanes .. 1: lane l is a block of its own.
-            for (int j = kLaneLog2; j >= 1; --j, even = !even) {
-                const int half = 1 << (j - 1);
-                for (int h = 0; h < (kLanes >> j); ++h) {
-                    const Tw s = LaneTwiddle(t, true, j, c, h);
-                    for (int i = 0; i < half; ++i) {
-                        V& u = r[2 * half * h + i];
-                        V& v = r[2 * half * h + i + half];
-                        if (even) {
-                            A::CtReduce(u, v, s, m);
-                        } else {
-                            A::CtLazy(u, v, s, m);
-                        }
-                    }
-                }
-            }
-            for (int i = 0; i < kLanes; ++i)
-                A::Store(x + std::size_t(i) * kLanes, r[i]);
+            LoadChunk(r, x);
+            ForwardChunkRegisters<kEven>(r, c, t, m);
+            StoreChunk(x, r);
         } else {
-            (void)x, (void)c, (void)evenDepth, (void)t, (void)m;
+            (void)x, (void)c, (void)t, (void)m;
         }
     }
 
@@ -183,21 +251,47 @@ struct Transform {
         return A::LoadTwiddles(forward ? t.laneForward[j] : t.laneInverse[j], at);
     }
 
-    // A row of `count` points (a power of two, at least kChunk and 2) from natural order to
-    // this set's order, inputs below 8p, outputs below 8p.
-    static void RowForward(std::uint64_t* x, std::size_t count, int log2, const NttTwiddles& t,
-                           const Mod& m) {
+    // The passes of a row of `count` points (a power of two, at least kChunk and 2) down to its
+    // chunks; returns the depth of the chunks. With upperHalfZero the points of the upper half
+    // are taken as zero, whatever is stored there.
+    static int ForwardPasses(std::uint64_t* x, std::size_t count, int log2, bool upperHalfZero,
+                             const NttTwiddles& t, const Mod& m) {
         int d = 0;
         const int chunkLog2 = 2 * kLaneLog2;
+        if (upperHalfZero) {
+            if (log2 >= chunkLog2 + 2 && log2 >= 2) {
+                ForwardRadix4UpperZero(x, count, t, m);
+                d = 2;
+            } else if (log2 > chunkLog2) {
+                ForwardRadix2UpperZero(x, count, m);
+                d = 1;
+            } else {
+                for (std::size_t j = count / 2; j < count; ++j)  // one chunk: no pass to spare
+                    x[j] = 0;
+            }
+        }
         for (; log2 - d >= chunkLog2 + 2 && log2 - d >= 2; d += 2)
             ForwardRadix4(x, count, d, t, m);
         if (log2 - d > chunkLog2) {
             ForwardRadix2(x, count, d, t, m);
             ++d;
         }
+        return d;
+    }
+
+    // A row from natural order to this set's order, inputs below 8p, outputs below 8p.
+    static void RowForward(std::uint64_t* x, std::size_t count, int log2, bool upperHalfZero,
+                           const NttTwiddles& t, const Mod& m) {
+        const int d = ForwardPasses(x, count, log2, upperHalfZero, t, m);
         if constexpr (kLanes > 1) {
-            for (std::size_t c = 0; c < count / kChunk; ++c)
-                ForwardChunk(x + c * kChunk, c, d % 2 == 0, t, m);
+            const std::size_t chunks = count / kChunk;
+            if (d % 2 == 0) {
+                for (std::size_t c = 0; c < chunks; ++c)
+                    ForwardChunk<true>(x + c * kChunk, c, t, m);
+            } else {
+                for (std::size_t c = 0; c < chunks; ++c)
+                    ForwardChunk<false>(x + c * kChunk, c, t, m);
+            }
         }
     }
 
@@ -241,61 +335,106 @@ struct Transform {
         }
     }
 
-    // One inverse level inside a chunk: partners `half` registers apart in groups of 2 half,
-    // group g with factor s(g). After a level at distance `previous`, the registers with that
+    // One inverse level inside a chunk: partners kHalf registers apart in groups of 2 kHalf,
+    // group g with factor s(g). After a level at distance kPrevious, the registers with that
     // bit set hold fresh products, so the pairs of them need no reduction.
-    template <typename Factor>
-    static void InverseChunkLevel(V* r, int half, int previous, const Factor& factor,
-                                  const Mod& m) {
-        for (int g = 0; g < kLanes / (2 * half); ++g) {
+    template <int kHalf, int kPrevious, typename Factor>
+    ZT_CHUNK_INLINE static void InverseChunkLevel(V* r, const Factor& factor, const Mod& m) {
+        ZT_UNROLL for (int g = 0; g < kLanes / (2 * kHalf); ++g) {
             const Tw s = factor(g);
-            for (int i = 0; i < half; ++i) {
-                const int at = 2 * half * g + i;
-                if ((at & previous) != 0) {
-                    A::GsLazy(r[at], r[at + half], s, m);
+            ZT_UNROLL for (int i = 0; i < kHalf; ++i) {
+                const int at = 2 * kHalf * g + i;
+                if ((at & kPrevious) != 0) {
+                    A::GsLazy(r[at], r[at + kHalf], s, m);
                 } else {
-                    A::Gs(r[at], r[at + half], s, m);
+                    A::Gs(r[at], r[at + kHalf], s, m);
                 }
             }
+        }
+    }
+
+    // Lane levels j .. log2 kLanes (partners 2^(j-1) apart), then the transpose and the
+    // register levels.
+    template <int kJ>
+    ZT_CHUNK_INLINE static void InverseLaneLevels(V* r, std::size_t c, const NttTwiddles& t,
+                                                  const Mod& m) {
+        if constexpr (kJ <= kLaneLog2) {
+            constexpr int kHalf = 1 << (kJ - 1);
+            InverseChunkLevel<kHalf, kJ == 1 ? 0 : kHalf / 2>(
+                r, [&](int h) { return LaneTwiddle(t, false, kJ, c, h); }, m);
+            InverseLaneLevels<kJ + 1>(r, c, t, m);
+        }
+    }
+
+    // Register levels k .. 0 (partners kLanes / 2^(k+1) apart).
+    template <int kLevel>
+    ZT_CHUNK_INLINE static void InverseRegisterLevels(V* r, std::size_t c, const NttTwiddles& t,
+                                                      const Mod& m) {
+        if constexpr (kLevel >= 0) {
+            constexpr int kHalf = kLanes >> (kLevel + 1);
+            InverseChunkLevel<kHalf, kLevel == kLaneLog2 - 1 ? 0 : kHalf / 2>(
+                r, [&](int g) { return A::Broadcast(t.inverse, (c << kLevel) + std::size_t(g)); },
+                m);
+            InverseRegisterLevels<kLevel - 1>(r, c, t, m);
+        }
+    }
+
+    ZT_CHUNK_INLINE static void InverseChunkRegisters(V* r, std::size_t c, const NttTwiddles& t,
+                                                      const Mod& m) {
+        if constexpr (kLanes > 1) {
+            InverseLaneLevels<1>(r, c, t, m);
+            A::Transpose(r);
+            InverseRegisterLevels<kLaneLog2 - 1>(r, c, t, m);
+        } else {
+            (void)r, (void)c, (void)t, (void)m;
         }
     }
 
     static void InverseChunk(std::uint64_t* x, std::size_t c, const NttTwiddles& t, const Mod& m) {
         if constexpr (kLanes > 1) {
             V r[kLanes];
-            for (int i = 0; i < kLanes; ++i)
-                r[i] = A::Load(x + std::size_t(i) * kLanes);
-            int previous = 0;
-            for (int j = 1; j <= kLaneLog2; ++j) {
-                const int half = 1 << (j - 1);
-                InverseChunkLevel(
-                    r, half, previous, [&](int h) { return LaneTwiddle(t, false, j, c, h); }, m);
-                previous = half;
-            }
-            A::Transpose(r);
-            previous = 0;
-            for (int k = kLaneLog2 - 1; k >= 0; --k) {
-                const int half = kLanes >> (k + 1);
-                InverseChunkLevel(
-                    r, half, previous,
-                    [&](int g) { return A::Broadcast(t.inverse, (c << k) + std::size_t(g)); }, m);
-                previous = half;
-            }
-            for (int i = 0; i < kLanes; ++i)
-                A::Store(x + std::size_t(i) * kLanes, r[i]);
+            LoadChunk(r, x);
+            InverseChunkRegisters(r, c, t, m);
+            StoreChunk(x, r);
         } else {
             (void)x, (void)c, (void)t, (void)m;
         }
     }
 
+    // A chunk of this row through its last forward levels, times the same chunk of `other` (a
+    // forward transform; the chunk itself for nullptr), and back through its first inverse
+    // levels, all while it is in registers.
+    template <bool kEven>
+    static void MultiplyChunk(std::uint64_t* x, const std::uint64_t* other, std::size_t c,
+                              const NttTwiddles& t, const Mod& m) {
+        V r[kLanes];
+        LoadChunk(r, x);
+        ForwardChunkRegisters<kEven>(r, c, t, m);
+        if (other != nullptr) {
+            ZT_UNROLL for (int i = 0; i < kLanes; ++i) {
+                r[i] = A::Product(r[i], A::Load(other + std::size_t(i) * kLanes), m);
+            }
+        } else {
+            ZT_UNROLL for (int i = 0; i < kLanes; ++i) r[i] = A::Product(r[i], r[i], m);
+        }
+        InverseChunkRegisters(r, c, t, m);
+        StoreChunk(x, r);
+    }
+
     // From this set's order back to natural order, inputs below 4p, outputs below 4p.
     static void RowInverse(std::uint64_t* x, std::size_t count, int log2, const NttTwiddles& t,
                            const Mod& m) {
-        const int chunkLog2 = 2 * kLaneLog2;
         if constexpr (kLanes > 1) {
             for (std::size_t c = 0; c < count / kChunk; ++c)
                 InverseChunk(x + c * kChunk, c, t, m);
         }
+        InversePasses(x, count, log2, t, m);
+    }
+
+    // The inverse passes above the chunks.
+    static void InversePasses(std::uint64_t* x, std::size_t count, int log2, const NttTwiddles& t,
+                              const Mod& m) {
+        const int chunkLog2 = 2 * kLaneLog2;
         int d = log2 - chunkLog2;  // depths [0, d) remain
         if (d % 2 == 1) {
             --d;
@@ -331,31 +470,43 @@ struct Transform {
 
     // ---- whole rows ----
 
-    static void ForwardRow(std::uint64_t* row, const Shape& s, Twist twist, const NttTwiddles& t,
-                           const NttPrime& q, const Mod& m) {
+    // A row twisted by g and through the row transform; with upperHalfZero (no twist then) its
+    // upper half is taken as zero and need not have been stored.
+    static void ForwardRow(std::uint64_t* row, const Shape& s, Twist twist, bool upperHalfZero,
+                           const NttTwiddles& t, const NttPrime& q, const Mod& m) {
         const std::size_t cols = s.cols;
         if (twist.g != 1) ApplyTwist(row, cols, twist.g, q, m);
-        RowForward(row, cols, s.rowLog2, t, m);
+        RowForward(row, cols, s.rowLog2, upperHalfZero, t, m);
     }
 
     // row = inverse(forward(row) * other) for `other` a forward transform (or row itself when
     // other is nullptr), twisted on the way in by g and on the way out by gInverse.
     static void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const Shape& s,
-                            Twist twist, Twist untwist, const NttTwiddles& t, const NttPrime& q,
-                            const Mod& m) {
+                            Twist twist, Twist untwist, bool upperHalfZero, const NttTwiddles& t,
+                            const NttPrime& q, const Mod& m) {
         // Stores through row may alias the shape's fields as far as the compiler knows: locals.
         const std::size_t cols = s.cols;
         const int log2 = s.rowLog2;
         if (twist.g != 1) ApplyTwist(row, cols, twist.g, q, m);
-        RowForward(row, cols, log2, t, m);
-        if (other != nullptr) {
-            for (std::size_t j = 0; j < cols; j += kLanes)
-                A::Store(row + j, A::Product(A::Load(row + j), A::Load(other + j), m));
+        const int d = ForwardPasses(row, cols, log2, upperHalfZero, t, m);
+        if constexpr (kLanes > 1) {
+            // The chunks' last forward levels, the product and their first inverse levels in
+            // one go, while each chunk is in registers.
+            const std::size_t chunks = cols / kChunk;
+            for (std::size_t c = 0; c < chunks; ++c) {
+                const std::uint64_t* o = other != nullptr ? other + c * kChunk : nullptr;
+                if (d % 2 == 0) {
+                    MultiplyChunk<true>(row + c * kChunk, o, c, t, m);
+                } else {
+                    MultiplyChunk<false>(row + c * kChunk, o, c, t, m);
+                }
+            }
         } else {
-            for (std::size_t j = 0; j < cols; j += kLanes)
-                A::Store(row + j, A::Product(A::Load(row + j), A::Load(row + j), m));
+            (void)d;
+            for (std::size_t j = 0; j < cols; ++j)
+                row[j] = A::Product(row[j], other != nullptr ? other[j] : row[j], m);
         }
-        RowInverse(row, cols, log2, t, m);
+        InversePasses(row, cols, log2, t, m);
         if (untwist.g != 1) ApplyTwist(row, cols, untwist.g, q, m);
     }
 
@@ -367,13 +518,48 @@ struct Transform {
         return A::Broadcast(forward ? c.forward[e] : c.inverse[e], (std::size_t{1} << d) - 1 + b);
     }
 
-    // The tree over `count` rows of one strip (kStripVectors vectors a row), branch e.
+    // The tree over `count` rows of one strip (kStripVectors vectors a row), branch e; with
+    // upperHalfZero (branch 0 only) the rows of the upper half are taken as zero and need not
+    // have been stored.
     static void ColumnTreeForward(std::uint64_t* x, std::size_t count, std::size_t stride, int e,
-                                  const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+                                  bool upperHalfZero, const ColumnTables& c, const NttTwiddles& t,
+                                  const Mod& m) {
         int log2 = 0;
         while ((std::size_t{1} << log2) < count)
             ++log2;
         int d = 0;
+        if (upperHalfZero && log2 >= 2) {
+            // Depths 0 and 1 with the first only copying (u, 0) -> (u, u).
+            const std::size_t quarter = count / 4;
+            const Tw s1 = ColumnTwiddle(c, true, e, 1, 0, t);
+            const Tw s2 = ColumnTwiddle(c, true, e, 1, 1, t);
+            for (std::size_t j = 0; j < quarter; ++j) {
+                for (int w = 0; w < kStripVectors; ++w) {
+                    std::uint64_t* p = x + j * stride + std::size_t(w) * kLanes;
+                    V a0 = A::ReduceAsCopy(A::Load(p), m);
+                    V a1 = A::ReduceAsCopy(A::Load(p + quarter * stride), m);
+                    V a2 = a0, a3 = a1;
+                    A::CtLazy(a0, a1, s1, m);
+                    A::CtLazy(a2, a3, s2, m);
+                    A::Store(p, a0);
+                    A::Store(p + quarter * stride, a1);
+                    A::Store(p + 2 * quarter * stride, a2);
+                    A::Store(p + 3 * quarter * stride, a3);
+                }
+            }
+            d = 2;
+        } else if (upperHalfZero) {
+            const std::size_t half = count / 2;
+            for (std::size_t j = 0; j < half; ++j) {
+                for (int w = 0; w < kStripVectors; ++w) {
+                    std::uint64_t* p = x + j * stride + std::size_t(w) * kLanes;
+                    const V u = A::ReduceAsCopy(A::Load(p), m);
+                    A::Store(p, u);
+                    A::Store(p + half * stride, u);
+                }
+            }
+            d = 1;
+        }
         for (; d + 2 <= log2; d += 2) {
             const std::size_t size = count >> d, quarter = size / 4;
             for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
@@ -492,14 +678,21 @@ struct Transform {
                 }
             }
         } else {
-            for (std::size_t j = 0; j < rows; ++j)
+            // The operand's points end in the lower half of the rows (as they do for both
+            // operands of a product): the upper half is left to the tree's first pass.
+            const std::size_t points = (count + 1) / 2;
+            const bool upperZero = rows > 1 && points <= rows / 2 * cols;
+            const std::size_t loaded = upperZero ? rows / 2 : rows;
+            for (std::size_t j = 0; j < loaded; ++j)
                 for (int w = 0; w < kStripVectors; ++w)
                     A::Store(out + j * stride + col + std::size_t(w) * kLanes, load(j, w));
+            ColumnTreeForward(out + col, branch, stride, 0, upperZero, c, t, m);
+            return;
         }
         if (branch > 1) {
-            for (int e = 0; e < (three ? 3 : 1); ++e)
+            for (int e = 0; e < 3; ++e)
                 ColumnTreeForward(out + std::size_t(e) * branch * stride + col, branch, stride, e,
-                                  c, t, m);
+                                  false, c, t, m);
         }
     }
 

@@ -25,10 +25,12 @@
 
 namespace bignum {
 
-// Rows of the transforms have at most 2^kNttRowLog2 points and columns 2^kNttTableLog2; the
-// table covers depths up to kNttTableLog2 - 1.
-inline constexpr int kNttRowLog2 = 13;
-inline constexpr int kNttTableLog2 = 14;
+// Rows of the transforms have at most 2^kNttRowLog2 points, those of transforms in rows and
+// columns 2^kNttFourStepRowLog2; columns at most 2^(kNttMaxLog2Length - kNttFourStepRowLog2).
+// The table covers depths up to kNttTableLog2 - 1, which is enough for both.
+inline constexpr int kNttRowLog2 = 15;
+inline constexpr int kNttFourStepRowLog2 = 13;
+inline constexpr int kNttTableLog2 = 16;
 inline constexpr std::size_t kNttTableLength = std::size_t{1} << (kNttTableLog2 - 1);
 
 struct NttTwiddleArray {
