@@ -30,8 +30,9 @@ static constexpr int CeilLog2(std::size_t x) {
 
 struct NttKernels {
     const char* name;
-    int lanes;                 // twiddle tables for this many lanes (TwiddlesFor)
-    std::size_t stripColumns;  // columns of one strip of the column step
+    int lanes;  // twiddle tables for this many lanes (TwiddlesFor)
+    // Columns of one strip of the column step of a transform of `rows` rows.
+    std::size_t (*stripColumns)(std::size_t rows);
 
     // Which method is fastest with this set, by the lengths la >= lb (multiply_thresholds.h):
     // the quadratic product for lb < basecaseBelow, or for la lb <= basecaseArea while lb is
@@ -40,8 +41,8 @@ struct NttKernels {
     std::size_t basecaseArea;
     std::size_t transformFrom;
 
-    // The columns [col, col + stripColumns) of the points of the limbs x[0, count) (two limbs a
-    // point, zeros past them) through the forward column step, into `out` laid out by `shape`.
+    // The columns [col, col + stripColumns(rows)) of the points of the limbs x[0, count) (two limbs
+    // a point, zeros past them) through the forward column step, into `out` laid out by `shape`.
     void (*forwardColumns)(std::uint64_t* out, const transform::Shape& shape, std::size_t col,
                            const Limb* x, std::size_t count, const transform::ColumnTables& tables,
                            int prime);

@@ -31,6 +31,10 @@ const IfmaArith::Mod& ModOf(int prime) {
     return mods.m[prime];
 }
 
+std::size_t StripColumns(std::size_t rows) {
+    return Pipeline::StripColumnsFor(rows);
+}
+
 void ForwardColumns(std::uint64_t* out, const transform::Shape& s, std::size_t col, const Limb* x,
                     std::size_t count, const transform::ColumnTables& c, int prime) {
     const IfmaArith::Mod& m = ModOf(prime);
@@ -259,7 +263,7 @@ void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, 
 constexpr NttKernels kIfmaKernels = {
     "ifma",
     IfmaArith::kLanes,
-    std::size_t{IfmaArith::kLanes} * IfmaArith::kStripVectors,
+    &StripColumns,
     kAvx2BasecaseBelow,
     kAvx2BasecaseArea,
     kAvx2NttThreshold,

@@ -16,6 +16,10 @@ const NttTwiddles& Tables(int prime) {
     return *TwiddlesFor(prime, 1);
 }
 
+std::size_t StripColumns(std::size_t rows) {
+    return Pipeline::StripColumnsFor(rows);
+}
+
 void ForwardColumns(std::uint64_t* out, const transform::Shape& s, std::size_t col, const Limb* x,
                     std::size_t count, const transform::ColumnTables& c, int prime) {
     const auto m = ScalarArith::MakeMod(kNttPrimes[prime]);
@@ -63,7 +67,7 @@ void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, 
 constexpr NttKernels kScalarKernels = {
     "scalar",
     1,
-    std::size_t{ScalarArith::kLanes} * ScalarArith::kStripVectors,
+    &StripColumns,
     kKaratsubaThreshold,
     0,
     kScalarNttThreshold,

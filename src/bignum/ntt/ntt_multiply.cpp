@@ -1,6 +1,7 @@
 #include "bignum/ntt/ntt_multiply.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "bignum/compute_threads.h"
@@ -18,6 +19,12 @@ using transform::Shape;
 // From this transform length on, the primes, strips and rows of a product go side by side on
 // the compute threads; below it, handing work over costs about as much as it saves.
 constexpr std::size_t kParallelFromLength = std::size_t{1} << 14;
+
+// From this transform length on, a whole or wrapped product takes its primes one after the
+// other (each with plenty of strips and rows to share out): two transforms' room serves all
+// three, and the first prime's residues wait in the product's own limbs (two limbs hold one
+// residue). Three transforms' room instead of six.
+constexpr std::size_t kPrimeByPrimeFromLength = std::size_t{1} << 22;
 
 std::size_t PointsOf(std::size_t limbs) {
     return (limbs + 1) / 2;
@@ -238,6 +245,12 @@ std::size_t RowTwistsBytes(const Shape& s) {
     return 2 * kNttPrimeCount * ArrayBytes(s.rows);
 }
 
+// The primes [first, last) of a product; all three unless they go one at a time.
+struct Primes {
+    int first = 0, last = kNttPrimeCount;
+    std::size_t count() const { return std::size_t(last - first); }
+};
+
 class Engine {
   public:
     Engine(ScratchArena& arena, const NttKernels& kernels, bool parallel)
@@ -262,26 +275,28 @@ class Engine {
     // x (limbs [0, count)) through the forward transform of every prime into `into`: the
     // column step, then the rows. With rows == false, only the column step (for operands whose
     // rows go through MultiplyRows).
-    bool Forward(const Limb* x, std::size_t count, Residues& into, bool rows) {
+    bool Forward(const Limb* x, std::size_t count, Residues& into, bool rows, Primes primes = {}) {
         const Shape& s = into.shape;
         if (s.rows == 1) {
             into.upperHalfZero = PointsOf(count) <= s.cols / 2;
             const std::size_t points = into.upperHalfZero ? s.cols / 2 : s.cols;
-            if (!ForEach(kNttPrimeCount,
-                         [&](std::size_t i) { k_.loadRow(into.r[i], points, x, count, int(i)); }))
+            if (!ForEach(primes.count(), [&](std::size_t item) {
+                    const int i = primes.first + int(item);
+                    k_.loadRow(into.r[i], points, x, count, i);
+                }))
                 return false;
         } else {
-            const std::size_t strips = s.cols / k_.stripColumns;
-            if (!ForEach(kNttPrimeCount * strips, [&](std::size_t item) {
-                    const int i = int(item / strips);
-                    k_.forwardColumns(into.r[i], s, (item % strips) * k_.stripColumns, x, count,
+            const std::size_t width = k_.stripColumns(s.rows), strips = s.cols / width;
+            if (!ForEach(primes.count() * strips, [&](std::size_t item) {
+                    const int i = primes.first + int(item / strips);
+                    k_.forwardColumns(into.r[i], s, (item % strips) * width, x, count,
                                       columns_.tables[i], i);
                 }))
                 return false;
         }
         if (!rows) return true;
-        return ForEach(kNttPrimeCount * s.rows, [&](std::size_t item) {
-            const int i = int(item / s.rows);
+        return ForEach(primes.count() * s.rows, [&](std::size_t item) {
+            const int i = primes.first + int(item / s.rows);
             const std::size_t row = item % s.rows;
             k_.forwardRow(into.r[i] + row * s.stride, s, transform::Twist{twists_.in[i][row]},
                           into.upperHalfZero, i);
@@ -291,10 +306,10 @@ class Engine {
     // b = inverse(forward(b rows) * a) row by row, a a forward transform (or, with
     // forwardA, a's column step whose rows are finished here, row by row, in cache); a nullptr
     // squares. Then the inverse column step.
-    bool MultiplyRows(Residues& b, const Residues* a, bool forwardA) {
+    bool MultiplyRows(Residues& b, const Residues* a, bool forwardA, Primes primes = {}) {
         const Shape& s = b.shape;
-        if (!ForEach(kNttPrimeCount * s.rows, [&](std::size_t item) {
-                const int i = int(item / s.rows);
+        if (!ForEach(primes.count() * s.rows, [&](std::size_t item) {
+                const int i = primes.first + int(item / s.rows);
                 const std::size_t row = item % s.rows;
                 const transform::Twist in{twists_.in[i][row]}, out{twists_.out[i][row]};
                 const std::uint64_t* other = nullptr;
@@ -307,10 +322,10 @@ class Engine {
             }))
             return false;
         if (s.rows == 1) return true;
-        const std::size_t strips = s.cols / k_.stripColumns;
-        return ForEach(kNttPrimeCount * strips, [&](std::size_t item) {
-            const int i = int(item / strips);
-            k_.inverseColumns(b.r[i], s, (item % strips) * k_.stripColumns, columns_.tables[i], i);
+        const std::size_t width = k_.stripColumns(s.rows), strips = s.cols / width;
+        return ForEach(primes.count() * strips, [&](std::size_t item) {
+            const int i = primes.first + int(item / strips);
+            k_.inverseColumns(b.r[i], s, (item % strips) * width, columns_.tables[i], i);
         });
     }
 
@@ -330,6 +345,39 @@ class Engine {
         return MultiplyRows(out, &other, true);
     }
 
+    // The same one prime after the other, in three transforms' room: a's column step lives in
+    // one array, b's transform in another, and done(prime, residues) runs after each prime.
+    // The first prime's array is handed on to the second once done(0) has taken what it needs;
+    // the last gets a third. `out` holds the primes' arrays as they end.
+    template <typename Done>
+    bool CyclicPrimeByPrime(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                            std::size_t n, Residues& out, const Done& done) {
+        const Shape s = ShapeFor(n);
+        out.shape = s;
+        std::uint64_t* arrays[3];
+        for (auto& r : arrays) {
+            r = arena_.Allocate<std::uint64_t>(Entries(s));
+            if (r == nullptr) return false;
+        }
+        if (!PrepareShape(s)) return false;
+        Residues other;
+        other.shape = s;
+        for (int i = 0; i < kNttPrimeCount; ++i) {
+            const Primes one{i, i + 1};
+            out.r[i] = arrays[i == 2 ? 2 : 1];
+            other.r[i] = arrays[0];
+            if (b == nullptr) {
+                if (!Forward(a, la, out, false, one) || !MultiplyRows(out, nullptr, false, one))
+                    return false;
+            } else if (!Forward(a, la, other, false, one) || !Forward(b, lb, out, false, one) ||
+                       !MultiplyRows(out, &other, true, one)) {
+                return false;
+            }
+            if (!done(i, out)) return false;
+        }
+        return true;
+    }
+
     // Adds the coefficients of `res` [0, count) at limb `offset` into acc, in runs of a row.
     bool Reconstruct(const Residues& res, std::size_t count, LimbAccumulator& acc,
                      std::size_t offset) {
@@ -347,6 +395,14 @@ class Engine {
         return ReconstructRuns((count + kRun - 1) / kRun, count, kRun,
                                [&](std::size_t run, int prime) { return r[prime] + run * kRun; },
                                acc, offset);
+    }
+
+    // The same with residuesOf(run, prime) telling where each run of each prime lies.
+    template <typename Runs>
+    bool ReconstructWith(const Shape& s, std::size_t count, const Runs& residuesOf,
+                         LimbAccumulator& acc, std::size_t offset) {
+        return ReconstructRuns((count + s.cols - 1) / s.cols, count, s.cols, residuesOf, acc,
+                               offset);
     }
 
     void SetScale(std::size_t n) { scale_ = CrtScaleFor(n); }
@@ -412,12 +468,54 @@ residue::Twiddle RescaleFactor(std::size_t n, std::size_t m, const NttPrime& q) 
     return residue::MakeTwiddle(residue::MulMod(n % q.p, residue::InverseMod(m % q.p, q), q), q);
 }
 
+// Puts the first prime's residues of the points [0, count), in natural order, into the
+// product's limbs: two limbs hold one residue, so they fit, and the reconstruction reads each
+// pair of limbs before it writes it.
+bool MoveIntoLimbs(Engine& e, const Residues& res, std::size_t count, Limb* out) {
+    const Shape& s = res.shape;
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    return e.ForEach((count + s.cols - 1) / s.cols, [&](std::size_t row) {
+        const std::size_t begin = row * s.cols;
+        const std::size_t length = count - begin < s.cols ? count - begin : s.cols;
+        std::memcpy(bytes + begin * sizeof(std::uint64_t), res.r[0] + row * s.stride,
+                    length * sizeof(std::uint64_t));
+    });
+}
+
+// The main cyclic product at n, its residues taken through `correct(prime, residues)` (the
+// wrapped layout's correction) and reconstructed at limb 0: all primes side by side, or for
+// long transforms one after the other (CyclicPrimeByPrime), the first prime's residues waiting
+// in the product's limbs.
+template <typename Correct>
+bool MainProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
+                 std::size_t n, std::size_t count, const Correct& correct, LimbAccumulator& acc) {
+    Residues res;
+    e.SetScale(n);
+    if (n < kPrimeByPrimeFromLength) {
+        if (!e.Cyclic(a, la, b, lb, n, res)) return false;
+        for (int i = 0; i < kNttPrimeCount; ++i)
+            correct(i, res);
+        return e.Reconstruct(res, count, acc, 0);
+    }
+    if (!e.CyclicPrimeByPrime(a, la, b, lb, n, res, [&](int i, const Residues& r) {
+            correct(i, r);
+            return i != 0 || MoveIntoLimbs(e, r, count, acc.out);
+        }))
+        return false;
+    const Shape& s = res.shape;
+    const auto* first = reinterpret_cast<const std::uint64_t*>(acc.out);
+    return e.ReconstructWith(
+        s, count,
+        [&](std::size_t run, int prime) {
+            return prime == 0 ? first + run * s.cols : res.r[prime] + run * s.stride;
+        },
+        acc, 0);
+}
+
 bool WholeProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
                   std::size_t n, LimbAccumulator& acc) {
-    Residues res;
-    if (!e.Cyclic(a, la, b, lb, n, res)) return false;
-    e.SetScale(n);
-    return e.Reconstruct(res, PointsOf(la) + PointsOf(lb) - 1, acc, 0);
+    return MainProduct(
+        e, a, la, b, lb, n, PointsOf(la) + PointsOf(lb) - 1, [](int, const Residues&) {}, acc);
 }
 
 // The cyclic product at n wraps its top h = count - n coefficients onto its bottom. Those are
@@ -433,16 +531,16 @@ bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std
         x = arena.Allocate<std::uint64_t>(h);
         if (x == nullptr) return false;
     }
-    Residues top;
     {
         ScratchArena::Scope scope(arena);
+        Residues top;
         const Limb* aTop = a + 2 * (pa - h);
         const Limb* bTop = b + 2 * (pb - h);
         if (!e.Cyclic(aTop, la - 2 * (pa - h), square ? nullptr : bTop, lb - 2 * (pb - h), plan.top,
                       top))
             return false;
         // Coefficients h - 1 .. 2h - 2 of the tops' product, at the main product's scale:
-        // first into `extra`, which is what lies above the main product.
+        // what lies above the main product, and what its bottom has in excess.
         const Shape& s = top.shape;
         for (int i = 0; i < kNttPrimeCount; ++i) {
             const residue::Twiddle w = RescaleFactor(n, plan.top, kNttPrimes[i]);
@@ -456,10 +554,8 @@ bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std
             }
         }
     }
-    Residues res;
-    if (!e.Cyclic(a, la, square ? nullptr : b, lb, n, res)) return false;
-    const Shape& s = res.shape;
-    for (int i = 0; i < kNttPrimeCount; ++i) {
+    const auto correct = [&](int i, const Residues& res) {
+        const Shape& s = res.shape;
         const residue::Twiddle unit = residue::MakeTwiddle(1, kNttPrimes[i]);
         for (std::size_t j = 0; j < h;) {
             const std::size_t inRow = s.cols - j % s.cols;
@@ -468,9 +564,8 @@ bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std
                                       run, unit, true, i);
             j += run;
         }
-    }
-    e.SetScale(n);
-    if (!e.Reconstruct(res, n, acc, 0)) return false;
+    };
+    if (!MainProduct(e, a, la, square ? nullptr : b, lb, n, n, correct, acc)) return false;
     return e.Reconstruct(extra, h, acc, 2 * n);
 }
 
@@ -542,8 +637,10 @@ std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
     const std::size_t array = ArrayBytes(Entries(s));
     const std::size_t carries =
         ScratchArena::RoomFor(((pa + pb) / s.cols + 2) * sizeof(DigitCarry));
-    std::size_t bytes =
-        2 * kNttPrimeCount * array + ColumnTablesBytes(s) + RowTwistsBytes(s) + carries;
+    // Three transforms' room when the primes go one at a time, six side by side.
+    const bool oneByOne = plan.layout != NttLayout::kPieces && plan.n >= kPrimeByPrimeFromLength;
+    std::size_t bytes = (oneByOne ? 3 : 2 * kNttPrimeCount) * array + ColumnTablesBytes(s) +
+                        RowTwistsBytes(s) + carries;
     if (plan.layout == NttLayout::kWrapped) {
         const std::size_t h = pa + pb - 1 - plan.n;
         const Shape t = ShapeFor(plan.top);

@@ -10,8 +10,8 @@
 //   columns  The R points of each column (stride one row) through the tree of ntt_twiddles.h:
 //            x mod (z^n - 1) is split into the R blocks x mod (z^C - c_row), one per row. A
 //            factor 3 of R comes first, as a radix-3 step into thirds x mod (z^(n/3) - z3^e).
-//            Columns are taken kStripVectors vectors (A::kLanes columns each) at a time, all
-//            rows of them, so that a strip stays in the core's cache through the whole tree.
+//            Columns are taken a few vectors (A::kLanes columns each) at a time, all rows of
+//            them, so that a strip stays in the core's cache through the whole tree.
 //   twist    Row `row` stands for x mod (z^C - g^C) with g = w_n^E(row); multiplying its point
 //            j by g^j turns it into y mod (z^C - 1), a cyclic transform like any other.
 //   rows     Each row through the same tree, from x mod (z^C - 1) down to single points, while
@@ -95,8 +95,20 @@ struct Transform {
     static constexpr int kLanes = A::kLanes;
     static constexpr std::size_t kChunk = std::size_t(kLanes) * kLanes;
     static constexpr int kLaneLog2 = kLanes == 1 ? 0 : kLanes == 4 ? 2 : 3;
-    static constexpr int kStripVectors = A::kStripVectors;
-    static constexpr std::size_t kStripColumns = std::size_t(kLanes) * kStripVectors;
+    static constexpr int kMaxStripVectors = A::kStripVectors;
+
+    // Vectors a row of one strip of columns: as many as the set takes (kMaxStripVectors), as long
+    // as the strip stays within some 256 KB, a good share of the core's own cache (and of its
+    // page translations).
+    static constexpr int StripVectorsFor(std::size_t rows) {
+        int v = kMaxStripVectors;
+        while (v > 1 && rows * std::size_t(v) * kLanes * sizeof(std::uint64_t) > (256u << 10))
+            v /= 2;
+        return v;
+    }
+    static constexpr std::size_t StripColumnsFor(std::size_t rows) {
+        return std::size_t(kLanes) * std::size_t(StripVectorsFor(rows));
+    }
 
     // ---- rows ----
 
@@ -518,9 +530,10 @@ struct Transform {
         return A::Broadcast(forward ? c.forward[e] : c.inverse[e], (std::size_t{1} << d) - 1 + b);
     }
 
-    // The tree over `count` rows of one strip (kStripVectors vectors a row), branch e; with
+    // The tree over `count` rows of one strip (kV vectors a row), branch e; with
     // upperHalfZero (branch 0 only) the rows of the upper half are taken as zero and need not
     // have been stored.
+    template <int kV>
     static void ColumnTreeForward(std::uint64_t* x, std::size_t count, std::size_t stride, int e,
                                   bool upperHalfZero, const ColumnTables& c, const NttTwiddles& t,
                                   const Mod& m) {
@@ -534,7 +547,7 @@ struct Transform {
             const Tw s1 = ColumnTwiddle(c, true, e, 1, 0, t);
             const Tw s2 = ColumnTwiddle(c, true, e, 1, 1, t);
             for (std::size_t j = 0; j < quarter; ++j) {
-                for (int w = 0; w < kStripVectors; ++w) {
+                for (int w = 0; w < kV; ++w) {
                     std::uint64_t* p = x + j * stride + std::size_t(w) * kLanes;
                     V a0 = A::ReduceAsCopy(A::Load(p), m);
                     V a1 = A::ReduceAsCopy(A::Load(p + quarter * stride), m);
@@ -551,7 +564,7 @@ struct Transform {
         } else if (upperHalfZero) {
             const std::size_t half = count / 2;
             for (std::size_t j = 0; j < half; ++j) {
-                for (int w = 0; w < kStripVectors; ++w) {
+                for (int w = 0; w < kV; ++w) {
                     std::uint64_t* p = x + j * stride + std::size_t(w) * kLanes;
                     const V u = A::ReduceAsCopy(A::Load(p), m);
                     A::Store(p, u);
@@ -568,7 +581,7 @@ struct Transform {
                 const Tw s2 = ColumnTwiddle(c, true, e, d + 1, 2 * b + 1, t);
                 std::uint64_t* block = x + b * size * stride;
                 for (std::size_t j = 0; j < quarter; ++j) {
-                    for (int w = 0; w < kStripVectors; ++w) {
+                    for (int w = 0; w < kV; ++w) {
                         std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
                         V a0 = A::Load(p), a1 = A::Load(p + quarter * stride);
                         V a2 = A::Load(p + 2 * quarter * stride);
@@ -591,7 +604,7 @@ struct Transform {
                 const Tw s = ColumnTwiddle(c, true, e, d, b, t);
                 std::uint64_t* block = x + b * size * stride;
                 for (std::size_t j = 0; j < half; ++j) {
-                    for (int w = 0; w < kStripVectors; ++w) {
+                    for (int w = 0; w < kV; ++w) {
                         std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
                         V u = A::Load(p), v = A::Load(p + half * stride);
                         A::CtReduce(u, v, s, m);
@@ -603,6 +616,7 @@ struct Transform {
         }
     }
 
+    template <int kV>
     static void ColumnTreeInverse(std::uint64_t* x, std::size_t count, std::size_t stride, int e,
                                   const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
         int log2 = 0;
@@ -616,7 +630,7 @@ struct Transform {
                 const Tw s = ColumnTwiddle(c, false, e, d, b, t);
                 std::uint64_t* block = x + b * size * stride;
                 for (std::size_t j = 0; j < half; ++j) {
-                    for (int w = 0; w < kStripVectors; ++w) {
+                    for (int w = 0; w < kV; ++w) {
                         std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
                         V u = A::Load(p), v = A::Load(p + half * stride);
                         A::Gs(u, v, s, m);
@@ -634,7 +648,7 @@ struct Transform {
                 const Tw s2 = ColumnTwiddle(c, false, e, d + 1, 2 * b + 1, t);
                 std::uint64_t* block = x + b * size * stride;
                 for (std::size_t j = 0; j < quarter; ++j) {
-                    for (int w = 0; w < kStripVectors; ++w) {
+                    for (int w = 0; w < kV; ++w) {
                         std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
                         V a0 = A::Load(p), a1 = A::Load(p + quarter * stride);
                         V a2 = A::Load(p + 2 * quarter * stride);
@@ -653,11 +667,13 @@ struct Transform {
         }
     }
 
-    // The strip of columns [col, col + kStripColumns) of the operand's points (limbs x[0, count),
+    // The strip of columns [col, col + StripColumnsFor(rows)) of the operand's points (limbs
+    // x[0, count),
     // two a point, zeros past them) through the forward column step, into `out` (Shape layout).
-    static void ForwardColumns(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
-                               std::size_t count, const ColumnTables& c, const NttTwiddles& t,
-                               const Mod& m) {
+    template <int kV>
+    static void ForwardStrip(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
+                             std::size_t count, const ColumnTables& c, const NttTwiddles& t,
+                             const Mod& m) {
         // Stores through out may alias the shape's fields as far as the compiler knows: locals.
         const bool three = s.three;
         const std::size_t rows = s.rows, cols = s.cols, stride = s.stride;
@@ -668,7 +684,7 @@ struct Transform {
         if (three) {
             const Tw zeta = A::Broadcast(NttTwiddleArray{c.zeta, c.zeta + 1}, 0);
             for (std::size_t j = 0; j < branch; ++j) {
-                for (int w = 0; w < kStripVectors; ++w) {
+                for (int w = 0; w < kV; ++w) {
                     V a = load(j, w), b = load(j + branch, w), e = load(j + 2 * branch, w);
                     A::Radix3(a, b, e, zeta, m);
                     std::uint64_t* p = out + j * stride + col + std::size_t(w) * kLanes;
@@ -684,33 +700,34 @@ struct Transform {
             const bool upperZero = rows > 1 && points <= rows / 2 * cols;
             const std::size_t loaded = upperZero ? rows / 2 : rows;
             for (std::size_t j = 0; j < loaded; ++j)
-                for (int w = 0; w < kStripVectors; ++w)
+                for (int w = 0; w < kV; ++w)
                     A::Store(out + j * stride + col + std::size_t(w) * kLanes, load(j, w));
-            ColumnTreeForward(out + col, branch, stride, 0, upperZero, c, t, m);
+            ColumnTreeForward<kV>(out + col, branch, stride, 0, upperZero, c, t, m);
             return;
         }
         if (branch > 1) {
             for (int e = 0; e < 3; ++e)
-                ColumnTreeForward(out + std::size_t(e) * branch * stride + col, branch, stride, e,
-                                  false, c, t, m);
+                ColumnTreeForward<kV>(out + std::size_t(e) * branch * stride + col, branch, stride,
+                                      e, false, c, t, m);
         }
     }
 
     // The inverse column step on one strip, in place; outputs below 4p.
-    static void InverseColumns(std::uint64_t* x, const Shape& s, std::size_t col,
-                               const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+    template <int kV>
+    static void InverseStrip(std::uint64_t* x, const Shape& s, std::size_t col,
+                             const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
         const bool three = s.three;
         const std::size_t stride = s.stride;
         const std::size_t branch = three ? s.rows / 3 : s.rows;
         if (branch > 1) {
             for (int e = 0; e < (three ? 3 : 1); ++e)
-                ColumnTreeInverse(x + std::size_t(e) * branch * stride + col, branch, stride, e, c,
-                                  t, m);
+                ColumnTreeInverse<kV>(x + std::size_t(e) * branch * stride + col, branch, stride, e,
+                                      c, t, m);
         }
         if (three) {
             const Tw zeta = A::Broadcast(NttTwiddleArray{c.zetaInv, c.zetaInv + 1}, 0);
             for (std::size_t j = 0; j < branch; ++j) {
-                for (int w = 0; w < kStripVectors; ++w) {
+                for (int w = 0; w < kV; ++w) {
                     std::uint64_t* p = x + j * stride + col + std::size_t(w) * kLanes;
                     V a = A::Load(p), b = A::Load(p + branch * stride);
                     V e = A::Load(p + 2 * branch * stride);
@@ -720,6 +737,38 @@ struct Transform {
                     A::Store(p + 2 * branch * stride, A::ReduceTo4p(e, m));
                 }
             }
+        }
+    }
+
+    // The strips as wide as StripVectorsFor(rows) says.
+    static void ForwardColumns(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
+                               std::size_t count, const ColumnTables& c, const NttTwiddles& t,
+                               const Mod& m) {
+        switch (StripVectorsFor(s.rows)) {
+            case 1:
+                return ForwardStrip<1>(out, s, col, x, count, c, t, m);
+            case 2:
+                return ForwardStrip < 2 <= kMaxStripVectors ? 2
+                                                            : 1 > (out, s, col, x, count, c, t, m);
+            case 4:
+                return ForwardStrip < 4 <= kMaxStripVectors ? 4
+                                                            : 1 > (out, s, col, x, count, c, t, m);
+            default:
+                return ForwardStrip<kMaxStripVectors>(out, s, col, x, count, c, t, m);
+        }
+    }
+
+    static void InverseColumns(std::uint64_t* x, const Shape& s, std::size_t col,
+                               const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+        switch (StripVectorsFor(s.rows)) {
+            case 1:
+                return InverseStrip<1>(x, s, col, c, t, m);
+            case 2:
+                return InverseStrip < 2 <= kMaxStripVectors ? 2 : 1 > (x, s, col, c, t, m);
+            case 4:
+                return InverseStrip < 4 <= kMaxStripVectors ? 4 : 1 > (x, s, col, c, t, m);
+            default:
+                return InverseStrip<kMaxStripVectors>(x, s, col, c, t, m);
         }
     }
 

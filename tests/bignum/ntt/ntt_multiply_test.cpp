@@ -264,6 +264,27 @@ TEST_P(NttKernelSet, SameLimbsAtEveryThreadCountAndWithEveryKernelSet) {
     }
 }
 
+// From 2^22 points on, the primes of a whole or wrapped product go one after the other, the
+// first one's residues waiting in the product's limbs: products, a wrapped one and squares
+// there, against residues and against the portable set.
+TEST_P(NttKernelSet, LongProductsTakeThePrimesOneAtATime) {
+    if (limbtest::kSanitized) GTEST_SKIP() << "too long for a sanitized build";
+    const std::pair<std::size_t, std::size_t> sizes[] = {{4'000'000, 4'000'000},
+                                                         {4'300'000, 4'300'000}};
+    std::mt19937_64 rng(21);
+    for (const auto& [la, lb] : sizes) {
+        ASSERT_GE(bignum::NttLengthFor(la, lb, false, bignum::kNttMaxLog2Length),
+                  std::size_t{1} << 22);
+        const Limbs a = limbtest::RandomLimbs(rng, la);
+        const Limbs b = limbtest::RandomLimbs(rng, lb);
+        for (bool square : {false, true}) {
+            const Limbs product = Multiply(a, b, bignum::kNttMaxLog2Length, square);
+            EXPECT_EQ(limbtest::ModPrimes(product), limbtest::ModPrimesOfProduct(a, square ? a : b))
+                << la << "x" << lb << (square ? " squared" : "");
+        }
+    }
+}
+
 // A coefficient c at every position of a run: its residues as the inverse transforms leave
 // them (n c / R mod p), through the set's reconstruction; the run is long enough to take the
 // vector path and a tail.
