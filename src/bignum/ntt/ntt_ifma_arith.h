@@ -145,12 +145,12 @@ struct IfmaArith {
     static ZT_IFMA_INLINE V Canonical(V x, const Mod& m) { return Below(x, m.p); }
 
     // (a, b, c) -> (a + b + c, a + z b + z^2 c, a + z^2 b + z c) with z^2 = -1 - z, inputs below
-    // 8p (each brought to [0, 2p) first), outputs below 8p:
+    // 4p (each brought to [0, 2p) first), outputs below 6p:
     //   a + z b + z^2 c = a - c + z (b - c),   a + z^2 b + z c = a - b - z (b - c).
     static ZT_IFMA_INLINE void Radix3(V& a, V& b, V& c, const Tw& zeta, const Mod& m) {
-        a = Below(Below(a, m.p4), m.p2);
-        b = Below(Below(b, m.p4), m.p2);
-        c = Below(Below(c, m.p4), m.p2);
+        a = Below(a, m.p2);
+        b = Below(b, m.p2);
+        c = Below(c, m.p2);
         const V d = MulTwiddle(Add(Sub(b, c), m.p2), zeta, m);  // (0, 2p)
         const V y0 = Add(Add(a, b), c);                         // [0, 6p)
         const V y1 = Add(Sub(Add(a, d), c), m.p2);              // (0, 6p)

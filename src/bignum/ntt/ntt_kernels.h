@@ -49,19 +49,15 @@ struct NttKernels {
     // The inverse column step on the same strip, in place.
     void (*inverseColumns)(std::uint64_t* x, const transform::Shape& shape, std::size_t col,
                            const transform::ColumnTables& tables, int prime);
-    // The points of the limbs x[0, count) into a one-row transform of `points` points.
-    void (*loadRow)(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t count,
-                    int prime);
-    // A row after the column step: twisted by g, through the row transform. With
-    // upperHalfZero (a one-row transform of an operand that fills at most half of it) the upper
-    // half is taken as zero and need not have been stored.
+    // A row after the column step: twisted by g, through the row transform. A one-row
+    // transform (no twist) takes its points from the limbs of src on the way.
     void (*forwardRow)(std::uint64_t* row, const transform::Shape& shape, transform::Twist twist,
-                       bool upperHalfZero, int prime);
+                       const transform::RowSource& src, int prime);
     // row = inverse(forward(row) * other) (other a forward row; nullptr squares), twisted by g
-    // on the way in and by g^-1 on the way out; upperHalfZero as for forwardRow.
+    // on the way in and by g^-1 on the way out; src as for forwardRow.
     void (*multiplyRow)(std::uint64_t* row, const std::uint64_t* other,
                         const transform::Shape& shape, transform::Twist twist,
-                        transform::Twist untwist, bool upperHalfZero, int prime);
+                        transform::Twist untwist, const transform::RowSource& src, int prime);
     // ReconstructRunScalar's contract (ntt_crt.h), from no carry.
     DigitCarry (*reconstructRun)(Limb* out, std::size_t pos, const std::uint64_t* r0,
                                  const std::uint64_t* r1, const std::uint64_t* r2,

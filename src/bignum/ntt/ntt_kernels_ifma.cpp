@@ -47,21 +47,17 @@ void InverseColumns(std::uint64_t* x, const transform::Shape& s, std::size_t col
     Pipeline::InverseColumns(x, s, col, c, Tables(prime), m);
 }
 
-void LoadRow(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t count, int prime) {
-    Pipeline::LoadRow(row, points, x, count, ModOf(prime));
-}
-
 void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist,
-                bool upperHalfZero, int prime) {
+                const transform::RowSource& src, int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::ForwardRow(row, s, twist, upperHalfZero, Tables(prime), q, ModOf(prime));
+    Pipeline::ForwardRow(row, s, twist, src, Tables(prime), q, ModOf(prime));
 }
 
 void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const transform::Shape& s,
-                 transform::Twist twist, transform::Twist untwist, bool upperHalfZero, int prime) {
+                 transform::Twist twist, transform::Twist untwist, const transform::RowSource& src,
+                 int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::MultiplyRow(row, other, s, twist, untwist, upperHalfZero, Tables(prime), q,
-                          ModOf(prime));
+    Pipeline::MultiplyRow(row, other, s, twist, untwist, src, Tables(prime), q, ModOf(prime));
 }
 
 // ---- reconstruction, eight coefficients at a time ----
@@ -269,7 +265,6 @@ constexpr NttKernels kIfmaKernels = {
     kAvx2NttThreshold,
     &ForwardColumns,
     &InverseColumns,
-    &LoadRow,
     &ForwardRow,
     &MultiplyRow,
     &ReconstructRun,

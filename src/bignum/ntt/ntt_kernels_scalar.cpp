@@ -32,20 +32,17 @@ void InverseColumns(std::uint64_t* x, const transform::Shape& s, std::size_t col
     Pipeline::InverseColumns(x, s, col, c, Tables(prime), m);
 }
 
-void LoadRow(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t count, int prime) {
-    Pipeline::LoadRow(row, points, x, count, ScalarArith::MakeMod(kNttPrimes[prime]));
-}
-
 void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist,
-                bool upperHalfZero, int prime) {
+                const transform::RowSource& src, int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::ForwardRow(row, s, twist, upperHalfZero, Tables(prime), q, ScalarArith::MakeMod(q));
+    Pipeline::ForwardRow(row, s, twist, src, Tables(prime), q, ScalarArith::MakeMod(q));
 }
 
 void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const transform::Shape& s,
-                 transform::Twist twist, transform::Twist untwist, bool upperHalfZero, int prime) {
+                 transform::Twist twist, transform::Twist untwist, const transform::RowSource& src,
+                 int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    Pipeline::MultiplyRow(row, other, s, twist, untwist, upperHalfZero, Tables(prime), q,
+    Pipeline::MultiplyRow(row, other, s, twist, untwist, src, Tables(prime), q,
                           ScalarArith::MakeMod(q));
 }
 
@@ -73,7 +70,6 @@ constexpr NttKernels kScalarKernels = {
     kScalarNttThreshold,
     &ForwardColumns,
     &InverseColumns,
-    &LoadRow,
     &ForwardRow,
     &MultiplyRow,
     &ReconstructRun,

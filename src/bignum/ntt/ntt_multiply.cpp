@@ -138,8 +138,8 @@ std::size_t ArrayBytes(std::size_t entries) {
 struct Residues {
     Shape shape;
     std::uint64_t* r[kNttPrimeCount];
-    // A one-row transform whose operand fills at most its lower half, the upper half unstored.
-    bool upperHalfZero = false;
+    // A one-row transform's operand, whose limbs its row pass loads.
+    transform::RowSource source;
 };
 
 // What the column trees after a radix-3 step read (branches 1 and 2), per prime.
@@ -217,11 +217,16 @@ bool MakeRowTwists(const Shape& s, ScratchArena& arena, RowTwists& twists) {
         twists.in[i] = arena.Allocate<std::uint64_t>(s.rows);
         twists.out[i] = arena.Allocate<std::uint64_t>(s.rows);
         if (twists.in[i] == nullptr || twists.out[i] == nullptr) return false;
-        // w^(2^j) and w^-(2^j) for the bits of E.
+        if (s.rows == 1) {
+            twists.in[i][0] = twists.out[i][0] = 1;
+            continue;
+        }
+        // w^(2^j) and w^-(2^j) for the bits of E (below n).
         std::uint64_t up[64], down[64];
         up[0] = residue::RootOfUnity(q, s.n);
         down[0] = residue::InverseMod(up[0], q);
-        for (int j = 1; j < 64; ++j) {
+        const int bits = CeilLog2(s.n);
+        for (int j = 1; j < bits; ++j) {
             up[j] = residue::MulMod(up[j - 1], up[j - 1], q);
             down[j] = residue::MulMod(down[j - 1], down[j - 1], q);
         }
@@ -278,14 +283,9 @@ class Engine {
     bool Forward(const Limb* x, std::size_t count, Residues& into, bool rows, Primes primes = {}) {
         const Shape& s = into.shape;
         if (s.rows == 1) {
-            into.upperHalfZero = PointsOf(count) <= s.cols / 2;
-            const std::size_t points = into.upperHalfZero ? s.cols / 2 : s.cols;
-            if (!ForEach(primes.count(), [&](std::size_t item) {
-                    const int i = primes.first + int(item);
-                    k_.loadRow(into.r[i], points, x, count, i);
-                }))
-                return false;
+            into.source = transform::RowSource{x, count};
         } else {
+            into.source = transform::RowSource{};
             const std::size_t width = k_.stripColumns(s.rows), strips = s.cols / width;
             if (!ForEach(primes.count() * strips, [&](std::size_t item) {
                     const int i = primes.first + int(item / strips);
@@ -299,7 +299,7 @@ class Engine {
             const int i = primes.first + int(item / s.rows);
             const std::size_t row = item % s.rows;
             k_.forwardRow(into.r[i] + row * s.stride, s, transform::Twist{twists_.in[i][row]},
-                          into.upperHalfZero, i);
+                          into.source, i);
         });
     }
 
@@ -315,10 +315,10 @@ class Engine {
                 const std::uint64_t* other = nullptr;
                 if (a != nullptr) {
                     std::uint64_t* rowA = a->r[i] + row * s.stride;
-                    if (forwardA) k_.forwardRow(rowA, s, in, a->upperHalfZero, i);
+                    if (forwardA) k_.forwardRow(rowA, s, in, a->source, i);
                     other = rowA;
                 }
-                k_.multiplyRow(b.r[i] + row * s.stride, other, s, in, out, b.upperHalfZero, i);
+                k_.multiplyRow(b.r[i] + row * s.stride, other, s, in, out, b.source, i);
             }))
             return false;
         if (s.rows == 1) return true;

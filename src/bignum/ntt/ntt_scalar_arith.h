@@ -81,9 +81,9 @@ struct ScalarArith {
     static V Canonical(V x, const Mod& m) { return Below(x, m.p); }
 
     static void Radix3(V& a, V& b, V& c, const Tw& zeta, const Mod& m) {
-        a = Below(Below(a, m.p4), m.p2);
-        b = Below(Below(b, m.p4), m.p2);
-        c = Below(Below(c, m.p4), m.p2);
+        a = Below(a, m.p2);
+        b = Below(b, m.p2);
+        c = Below(c, m.p2);
         const V d = MulTwiddle(b - c + m.p2, zeta, m);
         const V y0 = a + b + c;
         const V y1 = a + d - c + m.p2;

@@ -87,6 +87,13 @@ struct Twist {
     std::uint64_t g;
 };
 
+// Where a row's points come from: the limbs x[0, count) (two a point, zeros past them) for a
+// one-row transform, loaded on the way into its first pass; or, with no limbs, the row itself.
+struct RowSource {
+    const Limb* limbs = nullptr;
+    std::size_t count = 0;
+};
+
 template <class A>
 struct Transform {
     using V = typename A::V;
@@ -138,16 +145,18 @@ struct Transform {
         }
     }
 
-    // Depths 0 and 1 of a row whose upper half is zero: the first level only copies
-    // (u, 0) -> (u, u), so each quarter pair is two butterflies on copies of the lower half.
-    static void ForwardRadix4UpperZero(std::uint64_t* x, std::size_t count, const NttTwiddles& t,
-                                       const Mod& m) {
+    // Depths 0 and 1 of a row loaded from limbs that fill at most its lower half: the first
+    // level only copies (u, 0) -> (u, u), so each quarter pair is two butterflies on copies of
+    // the lower half.
+    static void ForwardRadix4FromLimbs(std::uint64_t* x, std::size_t count, const RowSource& src,
+                                       const NttTwiddles& t, const Mod& m) {
         const std::size_t quarter = count / 4;
         const Tw s1 = A::Broadcast(t.forward, 0);
         const Tw s2 = A::Broadcast(t.forward, 1);
         for (std::size_t j = 0; j < quarter; j += kLanes) {
             std::uint64_t* p = x + j;
-            V a0 = A::ReduceAsCopy(A::Load(p), m), a1 = A::ReduceAsCopy(A::Load(p + quarter), m);
+            V a0 = A::ReduceAsCopy(A::LoadLimbs(src.limbs, src.count, j, m), m);
+            V a1 = A::ReduceAsCopy(A::LoadLimbs(src.limbs, src.count, j + quarter, m), m);
             V a2 = a0, a3 = a1;
             A::CtLazy(a0, a1, s1, m);
             A::CtLazy(a2, a3, s2, m);
@@ -158,10 +167,11 @@ struct Transform {
         }
     }
 
-    static void ForwardRadix2UpperZero(std::uint64_t* x, std::size_t count, const Mod& m) {
+    static void ForwardRadix2FromLimbs(std::uint64_t* x, std::size_t count, const RowSource& src,
+                                       const Mod& m) {
         const std::size_t half = count / 2;
         for (std::size_t j = 0; j < half; j += kLanes) {
-            const V u = A::ReduceAsCopy(A::Load(x + j), m);
+            const V u = A::ReduceAsCopy(A::LoadLimbs(src.limbs, src.count, j, m), m);
             A::Store(x + j, u);
             A::Store(x + j + half, u);
         }
@@ -264,22 +274,22 @@ struct Transform {
     }
 
     // The passes of a row of `count` points (a power of two, at least kChunk and 2) down to its
-    // chunks; returns the depth of the chunks. With upperHalfZero the points of the upper half
-    // are taken as zero, whatever is stored there.
-    static int ForwardPasses(std::uint64_t* x, std::size_t count, int log2, bool upperHalfZero,
+    // chunks, its points loaded first from src.limbs if it has any; returns the depth of the
+    // chunks.
+    static int ForwardPasses(std::uint64_t* x, std::size_t count, int log2, const RowSource& src,
                              const NttTwiddles& t, const Mod& m) {
         int d = 0;
         const int chunkLog2 = 2 * kLaneLog2;
-        if (upperHalfZero) {
-            if (log2 >= chunkLog2 + 2 && log2 >= 2) {
-                ForwardRadix4UpperZero(x, count, t, m);
+        if (src.limbs != nullptr) {
+            const bool upperHalfZero = (src.count + 1) / 2 <= count / 2;
+            if (upperHalfZero && log2 >= chunkLog2 + 2 && log2 >= 2) {
+                ForwardRadix4FromLimbs(x, count, src, t, m);
                 d = 2;
-            } else if (log2 > chunkLog2) {
-                ForwardRadix2UpperZero(x, count, m);
+            } else if (upperHalfZero && log2 > chunkLog2) {
+                ForwardRadix2FromLimbs(x, count, src, m);
                 d = 1;
             } else {
-                for (std::size_t j = count / 2; j < count; ++j)  // one chunk: no pass to spare
-                    x[j] = 0;
+                LoadRow(x, count, src.limbs, src.count, m);
             }
         }
         for (; log2 - d >= chunkLog2 + 2 && log2 - d >= 2; d += 2)
@@ -292,9 +302,9 @@ struct Transform {
     }
 
     // A row from natural order to this set's order, inputs below 8p, outputs below 8p.
-    static void RowForward(std::uint64_t* x, std::size_t count, int log2, bool upperHalfZero,
+    static void RowForward(std::uint64_t* x, std::size_t count, int log2, const RowSource& src,
                            const NttTwiddles& t, const Mod& m) {
-        const int d = ForwardPasses(x, count, log2, upperHalfZero, t, m);
+        const int d = ForwardPasses(x, count, log2, src, t, m);
         if constexpr (kLanes > 1) {
             const std::size_t chunks = count / kChunk;
             if (d % 2 == 0) {
@@ -482,25 +492,25 @@ struct Transform {
 
     // ---- whole rows ----
 
-    // A row twisted by g and through the row transform; with upperHalfZero (no twist then) its
-    // upper half is taken as zero and need not have been stored.
-    static void ForwardRow(std::uint64_t* row, const Shape& s, Twist twist, bool upperHalfZero,
+    // A row twisted by g and through the row transform; a one-row transform (no twist then)
+    // from the limbs of src.
+    static void ForwardRow(std::uint64_t* row, const Shape& s, Twist twist, const RowSource& src,
                            const NttTwiddles& t, const NttPrime& q, const Mod& m) {
         const std::size_t cols = s.cols;
         if (twist.g != 1) ApplyTwist(row, cols, twist.g, q, m);
-        RowForward(row, cols, s.rowLog2, upperHalfZero, t, m);
+        RowForward(row, cols, s.rowLog2, src, t, m);
     }
 
     // row = inverse(forward(row) * other) for `other` a forward transform (or row itself when
     // other is nullptr), twisted on the way in by g and on the way out by gInverse.
     static void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const Shape& s,
-                            Twist twist, Twist untwist, bool upperHalfZero, const NttTwiddles& t,
+                            Twist twist, Twist untwist, const RowSource& src, const NttTwiddles& t,
                             const NttPrime& q, const Mod& m) {
         // Stores through row may alias the shape's fields as far as the compiler knows: locals.
         const std::size_t cols = s.cols;
         const int log2 = s.rowLog2;
         if (twist.g != 1) ApplyTwist(row, cols, twist.g, q, m);
-        const int d = ForwardPasses(row, cols, log2, upperHalfZero, t, m);
+        const int d = ForwardPasses(row, cols, log2, src, t, m);
         if constexpr (kLanes > 1) {
             // The chunks' last forward levels, the product and their first inverse levels in
             // one go, while each chunk is in registers.
