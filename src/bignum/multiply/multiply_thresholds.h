@@ -7,16 +7,17 @@
 
 namespace bignum {
 
-// Portable code: the quadratic product below 64 limbs, Karatsuba from there, and the
-// transform, some seven times slower than with AVX2, only from about a thousand and a half.
+// Portable transform: the quadratic product below 64 limbs, Karatsuba from there, and the
+// transform, some twenty times slower than with IFMA, from about a thousand limbs.
 inline constexpr std::size_t kKaratsubaThreshold = 64;
-inline constexpr std::size_t kScalarNttThreshold = 1536;
+inline constexpr std::size_t kScalarNttThreshold = 1024;
 
-// With AVX2 the vectorised quadratic product beats the transform while the shorter side is
-// below 96 limbs, or while the product is small (la * lb up to 2^16, shorter side below the
-// vector product's 256); the transform takes everything else. Karatsuba has no range there.
-inline constexpr std::size_t kAvx2BasecaseBelow = 96;
-inline constexpr std::size_t kAvx2BasecaseArea = std::size_t{1} << 16;
-inline constexpr std::size_t kAvx2NttThreshold = kAvx2BasecaseBelow;
+// With the AVX-512 IFMA transform the vectorised quadratic product (AVX2) still wins while the
+// shorter side is below 128 limbs, or while the product is small (la * lb up to 2^16, shorter
+// side below the vector product's 256); the transform takes everything else. Karatsuba has no
+// range there.
+inline constexpr std::size_t kIfmaBasecaseBelow = 128;
+inline constexpr std::size_t kIfmaBasecaseArea = std::size_t{1} << 16;
+inline constexpr std::size_t kIfmaNttThreshold = kIfmaBasecaseBelow;
 
 }  // namespace bignum

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "bignum/ntt/ntt_twiddles.h"
+
 namespace bignum {
 
 namespace {
@@ -18,26 +20,52 @@ std::uint64_t Below(std::uint64_t x, std::uint64_t k) {
 }
 
 // R / n mod p.
-std::uint64_t Scale(std::size_t n, const NttPrime& q) {
+std::uint64_t Scale(std::size_t n, int prime) {
+    const NttPrime& q = kNttPrimes[prime];
     const std::uint64_t r = (std::uint64_t{1} << 52) % q.p;
-    return residue::MulMod(r, residue::InverseMod(n % q.p, q), q);
+    return residue::MulMod(r, NttInverseOfLength(prime, n), q);
 }
 
-}  // namespace
-
-NttCrtScale CrtScaleFor(std::size_t n) noexcept {
+NttCrtScale MakeCrtScale(std::size_t n) noexcept {
     using residue::InverseMod;
     using residue::MakeTwiddle;
     using residue::MulMod;
     NttCrtScale s;
-    s.s0 = MakeTwiddle(Scale(n, kQ0), kQ0);
-    s.s1 = MakeTwiddle(Scale(n, kQ1), kQ1);
+    s.s0 = MakeTwiddle(Scale(n, 0), kQ0);
+    s.s1 = MakeTwiddle(Scale(n, 1), kQ1);
     s.inv01 = MakeTwiddle(InverseMod(crt::kP0 % crt::kP1, kQ1), kQ1);
-    s.s2 = MakeTwiddle(Scale(n, kQ2), kQ2);
+    s.s2 = MakeTwiddle(Scale(n, 2), kQ2);
     s.p0ModP2 = MakeTwiddle(crt::kP0 % crt::kP2, kQ2);
     s.inv012 =
         MakeTwiddle(InverseMod(MulMod(crt::kP0 % crt::kP2, crt::kP1 % crt::kP2, kQ2), kQ2), kQ2);
     return s;
+}
+
+// Every length a transform may have (2^k and 3 2^k up to kNttMaxLog2Length), made once: the
+// factors take a few modular powers each, as long as a small product.
+struct ScaleCache {
+    NttCrtScale power[kNttMaxLog2Length + 1];
+    NttCrtScale three[kNttMaxLog2Length];
+    ScaleCache() {
+        for (int k = 0; k <= kNttMaxLog2Length; ++k)
+            power[k] = MakeCrtScale(std::size_t{1} << k);
+        for (int k = 0; k < kNttMaxLog2Length; ++k)
+            three[k] = MakeCrtScale(std::size_t{3} << k);
+    }
+};
+
+}  // namespace
+
+NttCrtScale CrtScaleFor(std::size_t n) noexcept {
+    static const ScaleCache cache;
+    const bool three = n % 3 == 0;
+    const std::size_t two = three ? n / 3 : n;
+    int k = 0;
+    while ((std::size_t{1} << k) < two)
+        ++k;
+    if ((std::size_t{1} << k) == two && k < kNttMaxLog2Length + (three ? 0 : 1))
+        return three ? cache.three[k] : cache.power[k];
+    return MakeCrtScale(n);
 }
 
 GarnerDigits GarnerOf(std::uint64_t r0, std::uint64_t r1, std::uint64_t r2,

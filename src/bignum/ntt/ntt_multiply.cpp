@@ -42,13 +42,12 @@ bool Allowed(std::size_t n, int maxLog2) {
 
 // The shortest allowed length of at least `count` points, or 0.
 std::size_t LengthAtLeast(std::size_t count, int maxLog2) {
-    std::size_t best = 0;
-    for (int k = CeilLog2(kNttMinLength); k <= maxLog2; ++k) {
-        const std::size_t two = std::size_t{1} << k;
-        for (const std::size_t n : {two, 3 * two})
-            if (n >= count && Allowed(n, maxLog2) && (best == 0 || n < best)) best = n;
-    }
-    return best;
+    const std::size_t floor = count < kNttMinLength ? kNttMinLength : count;
+    const std::size_t power = std::size_t{1} << CeilLog2(floor);
+    // 3 2^k between power / 2 and power, when it is not below kNttMinLength's three rows.
+    const std::size_t three = power / 4 * 3;
+    const std::size_t best = three >= floor && Allowed(three, maxLog2) ? three : power;
+    return Allowed(best, maxLog2) ? best : 0;
 }
 
 // Work of one transform of n points: its levels, and some four levels' worth more for what
@@ -84,7 +83,9 @@ Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
     };
     if (const std::size_t n = LengthAtLeast(count, maxLog2); n != 0)
         consider(Plan{NttLayout::kWhole, n, 0, 0}, perProduct * TransformCost(n));
-    for (int k = CeilLog2(kNttMinLength); k <= maxLog2; ++k) {
+    // Shorter lengths, down to what the short side allows.
+    const int lowest = CeilLog2(pb < kNttMinLength ? kNttMinLength : pb);
+    for (int k = lowest - 1; k <= maxLog2; ++k) {
         for (const std::size_t n : {std::size_t{1} << k, 3 * (std::size_t{1} << k)}) {
             if (!Allowed(n, maxLog2) || n >= count) continue;
             // Wrapped at n: both operands fit n, the product overflows it by h <= pb.
@@ -157,9 +158,8 @@ bool MakeColumnTables(const Shape& s, int lanes, ScratchArena& arena, ColumnTabl
         transform::ColumnTables& c = store.tables[i];
         c.forward[0] = t->forward;
         c.inverse[0] = t->inverse;
-        const std::uint64_t zeta = residue::RootOfUnity(q, 3);
-        const residue::Twiddle z = residue::MakeTwiddle(zeta, q);
-        const residue::Twiddle zi = residue::MakeTwiddle(residue::MulMod(zeta, zeta, q), q);
+        const residue::Twiddle z = residue::MakeTwiddle(NttRootOfUnity(i, 3, false), q);
+        const residue::Twiddle zi = residue::MakeTwiddle(NttRootOfUnity(i, 3, true), q);
         c.zeta[0] = z.factor;
         c.zeta[1] = z.companion;
         c.zetaInv[0] = zi.factor;
@@ -172,9 +172,12 @@ bool MakeColumnTables(const Shape& s, int lanes, ScratchArena& arena, ColumnTabl
             c.forward[e] = NttTwiddleArray{memory, memory + branch};
             c.inverse[e] = NttTwiddleArray{memory + 2 * branch, memory + 3 * branch};
             for (int d = 0; (std::size_t{1} << d) < branch; ++d) {
-                const std::uint64_t root = residue::RootOfUnity(q, 3 * (std::uint64_t{2} << d));
-                const std::uint64_t f = residue::PowMod(root, std::uint64_t(e), q);
-                const std::uint64_t fi = residue::InverseMod(f, q);
+                const std::size_t order = 3 * (std::size_t{2} << d);
+                const std::uint64_t root = NttRootOfUnity(i, order, false);
+                const std::uint64_t rootInverse = NttRootOfUnity(i, order, true);
+                const std::uint64_t f = e == 1 ? root : residue::MulMod(root, root, q);
+                const std::uint64_t fi =
+                    e == 1 ? rootInverse : residue::MulMod(rootInverse, rootInverse, q);
                 for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
                     const std::size_t at = (std::size_t{1} << d) - 1 + b;
                     const std::uint64_t tb = residue::MontgomeryReduce(t->forward.factor[b], 1, q);
@@ -223,8 +226,8 @@ bool MakeRowTwists(const Shape& s, ScratchArena& arena, RowTwists& twists) {
         }
         // w^(2^j) and w^-(2^j) for the bits of E (below n).
         std::uint64_t up[64], down[64];
-        up[0] = residue::RootOfUnity(q, s.n);
-        down[0] = residue::InverseMod(up[0], q);
+        up[0] = NttRootOfUnity(i, s.n, false);
+        down[0] = NttRootOfUnity(i, s.n, true);
         const int bits = CeilLog2(s.n);
         for (int j = 1; j < bits; ++j) {
             up[j] = residue::MulMod(up[j - 1], up[j - 1], q);
@@ -464,8 +467,9 @@ class Engine {
 
 // n / m mod p as a twiddle: what brings residues of a length-m product to the scale of a
 // length-n one.
-residue::Twiddle RescaleFactor(std::size_t n, std::size_t m, const NttPrime& q) {
-    return residue::MakeTwiddle(residue::MulMod(n % q.p, residue::InverseMod(m % q.p, q), q), q);
+residue::Twiddle RescaleFactor(std::size_t n, std::size_t m, int prime) {
+    const NttPrime& q = kNttPrimes[prime];
+    return residue::MakeTwiddle(residue::MulMod(n % q.p, NttInverseOfLength(prime, m), q), q);
 }
 
 // Puts the first prime's residues of the points [0, count), in natural order, into the
@@ -543,7 +547,7 @@ bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std
         // what lies above the main product, and what its bottom has in excess.
         const Shape& s = top.shape;
         for (int i = 0; i < kNttPrimeCount; ++i) {
-            const residue::Twiddle w = RescaleFactor(n, plan.top, kNttPrimes[i]);
+            const residue::Twiddle w = RescaleFactor(n, plan.top, i);
             for (std::size_t j = 0; j < h;) {
                 const std::size_t t = h - 1 + j;  // natural index in the top product
                 const std::size_t inRow = s.cols - t % s.cols;

@@ -107,7 +107,63 @@ const Store* StoreFor(int lanes) noexcept {
     }
 }
 
+// Orders 2^k and 3 2^k, k <= kNttMaxLog2Length: roots, their inverses, and inverses of the
+// lengths, per prime.
+struct LengthConstants {
+    std::uint64_t root[kNttPrimeCount][2][kNttMaxLog2Length + 1][2];  // [prime][three][k][inverse]
+    std::uint64_t lengthInverse[kNttPrimeCount][2][kNttMaxLog2Length + 1];
+
+    LengthConstants() {
+        for (int i = 0; i < kNttPrimeCount; ++i) {
+            const NttPrime& q = kNttPrimes[i];
+            const std::uint64_t half = (q.p + 1) / 2;  // 1 / 2
+            const std::uint64_t third = residue::InverseMod(3, q);
+            for (int three = 0; three < 2; ++three) {
+                std::uint64_t inverse = three ? third : 1;
+                for (int k = 0; k <= kNttMaxLog2Length; ++k) {
+                    const std::uint64_t order = (three ? std::uint64_t{3} : 1) << k;
+                    const std::uint64_t w = residue::RootOfUnity(q, order);
+                    root[i][three][k][0] = w;
+                    root[i][three][k][1] = residue::InverseMod(w, q);
+                    lengthInverse[i][three][k] = inverse;
+                    inverse = residue::MulMod(inverse, half, q);
+                }
+            }
+        }
+    }
+};
+
+const LengthConstants& Constants() noexcept {
+    static const LengthConstants constants;
+    return constants;
+}
+
+// (three, k) of a length 2^k or 3 2^k.
+bool SplitLength(std::size_t n, int& three, int& k) {
+    three = n % 3 == 0 ? 1 : 0;
+    const std::size_t two = three ? n / 3 : n;
+    for (k = 0; k <= kNttMaxLog2Length; ++k)
+        if ((std::size_t{1} << k) == two) return true;
+    return false;
+}
+
 }  // namespace
+
+std::uint64_t NttRootOfUnity(int prime, std::size_t order, bool inverse) noexcept {
+    int three = 0, k = 0;
+    if (!SplitLength(order, three, k)) {
+        const std::uint64_t w = residue::RootOfUnity(kNttPrimes[prime], order);
+        return inverse ? residue::InverseMod(w, kNttPrimes[prime]) : w;
+    }
+    return Constants().root[prime][three][k][inverse ? 1 : 0];
+}
+
+std::uint64_t NttInverseOfLength(int prime, std::size_t n) noexcept {
+    int three = 0, k = 0;
+    if (!SplitLength(n, three, k))
+        return residue::InverseMod(n % kNttPrimes[prime].p, kNttPrimes[prime]);
+    return Constants().lengthInverse[prime][three][k];
+}
 
 const NttTwiddles* TwiddlesFor(int prime, int lanes) noexcept {
     const Store* store = StoreFor(lanes);

@@ -62,6 +62,14 @@ constexpr std::size_t LaneOrderSource(std::size_t index, int lanes, int j) {
     return perChunk * c + (std::size_t(lanes) >> j) * l + h;
 }
 
+// w_order (the root of unity of that order the tables and transforms use, a power of the
+// prime's generator) or, with `inverse`, its inverse; canonical, for orders 2^k and 3 2^k up to
+// the longest transform. Made once for the process, looked up after.
+std::uint64_t NttRootOfUnity(int prime, std::size_t order, bool inverse) noexcept;
+
+// 1 / n mod p for a length n = 2^k or 3 2^k, canonical.
+std::uint64_t NttInverseOfLength(int prime, std::size_t n) noexcept;
+
 // What the older interface called a lease: the tables no longer depend on the transform length,
 // so covering a length only makes sure they exist. Kept for the factorial, which makes them
 // before its products start.

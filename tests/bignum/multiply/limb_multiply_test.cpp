@@ -43,7 +43,7 @@ std::string SizesName(const testing::TestParamInfo<Sizes>& info) {
 // balanced and not, with a long side that is not a multiple of the short one.
 std::vector<Sizes> SizesAroundThresholds() {
     std::vector<Sizes> sizes = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {40, 1}, {1000, 2}};
-    for (std::size_t t : {kKaratsubaThreshold, bignum::kAvx2BasecaseBelow,
+    for (std::size_t t : {kKaratsubaThreshold, bignum::kIfmaBasecaseBelow,
                           bignum::kBasecaseVectorLength, bignum::kScalarNttThreshold}) {
         for (std::size_t n : {t - 1, t, t + 1, 2 * t - 1, 2 * t + 1}) {
             sizes.push_back({n, n});
@@ -51,8 +51,8 @@ std::vector<Sizes> SizesAroundThresholds() {
             sizes.push_back({3 * n + 7, n});
         }
     }
-    // On both sides of la lb = kAvx2BasecaseArea, and a long side far beyond the short one.
-    for (const Sizes area : {Sizes{512, 128}, Sizes{513, 128}, Sizes{682, 96}, Sizes{683, 96},
+    // On both sides of la lb = kIfmaBasecaseArea, and a long side far beyond the short one.
+    for (const Sizes area : {Sizes{512, 128}, Sizes{513, 128}, Sizes{504, 130}, Sizes{505, 130},
                              Sizes{20 * 96 + 3, 96}, Sizes{20000, 40}})
         sizes.push_back(area);
     sizes.push_back({5000, 4000});
