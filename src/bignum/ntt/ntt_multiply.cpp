@@ -20,12 +20,6 @@ using transform::Shape;
 // the compute threads; below it, handing work over costs about as much as it saves.
 constexpr std::size_t kParallelFromLength = std::size_t{1} << 14;
 
-// From this transform length on, a whole or wrapped product takes its primes one after the
-// other (each with plenty of strips and rows to share out): two transforms' room serves all
-// three, and the first prime's residues wait in the product's own limbs (two limbs hold one
-// residue). Three transforms' room instead of six.
-constexpr std::size_t kPrimeByPrimeFromLength = std::size_t{1} << 22;
-
 std::size_t PointsOf(std::size_t limbs) {
     return (limbs + 1) / 2;
 }
@@ -261,8 +255,11 @@ struct Primes {
 
 class Engine {
   public:
-    Engine(ScratchArena& arena, const NttKernels& kernels, bool parallel)
-        : arena_(arena), k_(kernels), parallel_(parallel) {}
+    Engine(ScratchArena& arena, const NttKernels& kernels, bool parallel,
+           std::size_t primeByPrimeFrom)
+        : arena_(arena), k_(kernels), parallel_(parallel), primeByPrimeFrom_(primeByPrimeFrom) {}
+
+    bool PrimeByPrime(std::size_t n) const { return n >= primeByPrimeFrom_; }
 
     // Room for one transform per prime at length n (Shape layout).
     bool AllocateResidues(std::size_t n, Residues& out) {
@@ -460,6 +457,7 @@ class Engine {
     ScratchArena& arena_;
     const NttKernels& k_;
     bool parallel_;
+    std::size_t primeByPrimeFrom_;
     ColumnTablesStore columns_{};
     RowTwists twists_{};
     NttCrtScale scale_{};
@@ -495,7 +493,7 @@ bool MainProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::s
                  std::size_t n, std::size_t count, const Correct& correct, LimbAccumulator& acc) {
     Residues res;
     e.SetScale(n);
-    if (n < kPrimeByPrimeFromLength) {
+    if (!e.PrimeByPrime(n)) {
         if (!e.Cyclic(a, la, b, lb, n, res)) return false;
         for (int i = 0; i < kNttPrimeCount; ++i)
             correct(i, res);
@@ -642,7 +640,7 @@ std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
     const std::size_t carries =
         ScratchArena::RoomFor(((pa + pb) / s.cols + 2) * sizeof(DigitCarry));
     // Three transforms' room when the primes go one at a time, six side by side.
-    const bool oneByOne = plan.layout != NttLayout::kPieces && plan.n >= kPrimeByPrimeFromLength;
+    const bool oneByOne = plan.layout != NttLayout::kPieces && plan.n >= kNttPrimeByPrimeFromLength;
     std::size_t bytes = (oneByOne ? 3 : 2 * kNttPrimeCount) * array + ColumnTablesBytes(s) +
                         RowTwistsBytes(s) + carries;
     if (plan.layout == NttLayout::kWrapped) {
@@ -676,7 +674,8 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     const NttKernels& kernels = options.kernels ? *options.kernels : BestNttKernels();
     if (TwiddlesFor(0, kernels.lanes) == nullptr) return false;
     ScratchArena::Scope scope(arena);
-    Engine engine(arena, kernels, plan.n >= kParallelFromLength && ProductsMaySplit());
+    Engine engine(arena, kernels, plan.n >= kParallelFromLength && ProductsMaySplit(),
+                  options.primeByPrimeFromLength);
     LimbAccumulator acc{out, la + lb, 0, DigitCarry{}};
     bool done = false;
     switch (plan.layout) {

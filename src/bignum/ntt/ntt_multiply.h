@@ -12,11 +12,19 @@
 
 namespace bignum {
 
+// From this transform length on, a whole or wrapped product takes its primes one after the
+// other (each with plenty of strips and rows to share out): two transforms' room serves all
+// three, and the first prime's residues wait in the product's own limbs (two limbs hold one
+// residue). Three transforms' room instead of six.
+inline constexpr std::size_t kNttPrimeByPrimeFromLength = std::size_t{1} << 22;
+
 struct NttOptions {
     // Transforms never exceed 2^maxLog2Length points; tests lower it to reach the piecewise
     // layout with small operands. The shorter operand must then fit half of it.
     int maxLog2Length = kNttMaxLog2Length;
     const NttKernels* kernels = nullptr;  // nullptr: BestNttKernels()
+    // Tests lower it to take the primes one at a time with small operands.
+    std::size_t primeByPrimeFromLength = kNttPrimeByPrimeFromLength;
 };
 
 // How NttMultiply lays a product onto transforms (see ntt_multiply.cpp): one cyclic product

@@ -147,10 +147,12 @@ Limbs GmpProduct(const Limbs& a, const Limbs& b) {
 class NttKernelSet : public testing::TestWithParam<const bignum::NttKernels*> {
   protected:
     Limbs Multiply(const Limbs& a, const Limbs& b, int maxLog2 = bignum::kNttMaxLog2Length,
-                   bool square = false) {
+                   bool square = false,
+                   std::size_t primeByPrimeFrom = bignum::kNttPrimeByPrimeFromLength) {
         bignum::NttOptions options;
         options.kernels = GetParam();
         options.maxLog2Length = maxLog2;
+        options.primeByPrimeFromLength = primeByPrimeFrom;
         Limbs out(a.size() + (square ? a.size() : b.size()), 7);
         const Limb* other = square ? a.data() : b.data();
         EXPECT_TRUE(bignum::NttMultiply(a.data(), a.size(), other, square ? a.size() : b.size(),
@@ -265,8 +267,25 @@ TEST_P(NttKernelSet, SameLimbsAtEveryThreadCountAndWithEveryKernelSet) {
 }
 
 // From 2^22 points on, the primes of a whole or wrapped product go one after the other, the
-// first one's residues waiting in the product's limbs: products, a wrapped one and squares
-// there, against residues and against the portable set.
+// first one's residues waiting in the product's limbs. Every length class that way (the
+// switch lowered to the shortest length), squares too.
+TEST_P(NttKernelSet, PrimesOneAtATimeAgreeWithGmp) {
+    std::mt19937_64 rng(23);
+    for (const LengthCase& c : kLengthCases) {
+        if (c.layout == NttLayout::kPieces || (limbtest::kSanitized && c.la + c.lb > 40000))
+            continue;
+        const Limbs a = limbtest::RandomLimbs(rng, c.la);
+        const Limbs b = limbtest::RandomLimbs(rng, c.lb);
+        EXPECT_EQ(Multiply(a, b, bignum::kNttMaxLog2Length, false, bignum::kNttMinLength),
+                  GmpProduct(a, b))
+            << c.what;
+        EXPECT_EQ(Multiply(a, a, bignum::kNttMaxLog2Length, true, bignum::kNttMinLength),
+                  GmpProduct(a, a))
+            << "square, " << c.what;
+    }
+}
+
+// And at the length where they do so by themselves.
 TEST_P(NttKernelSet, LongProductsTakeThePrimesOneAtATime) {
     if (limbtest::kSanitized) GTEST_SKIP() << "too long for a sanitized build";
     const std::pair<std::size_t, std::size_t> sizes[] = {{4'000'000, 4'000'000},
