@@ -27,6 +27,9 @@
 // butterfly (u, v) -> (u + v, (u - v) / s). The inverse is not scaled: it returns n times the
 // cyclic product (the reconstruction divides, ntt_crt.h).
 //
+// The prime's constants (A::Mod) are passed by value: a copy no store can reach. Through a
+// reference they would be loaded again after every store, vector types aliasing anything.
+//
 // Ranges. The forward butterflies alternate by depth: at even depth CtReduce, which brings u
 // into [0, 4p) first (any input below 8p), and at odd depth CtLazy, which takes u in (p, 7p) as
 // CtReduce leaves it; either leaves its outputs below 8p. The inverse butterfly reduces its sum
@@ -121,7 +124,7 @@ struct Transform {
 
     // One radix-4 pass: depths d and d + 1 of a row of `count` points.
     static void ForwardRadix4(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
-                              const Mod& m) {
+                              Mod m) {
         const std::size_t size = count >> d, quarter = size / 4;
         const std::size_t blocks = std::size_t{1} << d;
         for (std::size_t b = 0; b < blocks; ++b) {
@@ -149,7 +152,7 @@ struct Transform {
     // level only copies (u, 0) -> (u, u), so each quarter pair is two butterflies on copies of
     // the lower half.
     static void ForwardRadix4FromLimbs(std::uint64_t* x, std::size_t count, const RowSource& src,
-                                       const NttTwiddles& t, const Mod& m) {
+                                       const NttTwiddles& t, Mod m) {
         const std::size_t quarter = count / 4;
         const Tw s1 = A::Broadcast(t.forward, 0);
         const Tw s2 = A::Broadcast(t.forward, 1);
@@ -168,7 +171,7 @@ struct Transform {
     }
 
     static void ForwardRadix2FromLimbs(std::uint64_t* x, std::size_t count, const RowSource& src,
-                                       const Mod& m) {
+                                       Mod m) {
         const std::size_t half = count / 2;
         for (std::size_t j = 0; j < half; j += kLanes) {
             const V u = A::ReduceAsCopy(A::LoadLimbs(src.limbs, src.count, j, m), m);
@@ -178,7 +181,7 @@ struct Transform {
     }
 
     static void ForwardRadix2(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
-                              const Mod& m) {
+                              Mod m) {
         const std::size_t size = count >> d, half = size / 2;
         for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
             const Tw s = A::Broadcast(t.forward, b);
@@ -193,7 +196,7 @@ struct Transform {
     }
 
     template <bool kEven>
-    ZT_CHUNK_INLINE static void Ct(V& u, V& v, const Tw& s, const Mod& m) {
+    ZT_CHUNK_INLINE static void Ct(V& u, V& v, const Tw& s, Mod m) {
         if constexpr (kEven) {
             A::CtReduce(u, v, s, m);
         } else {
@@ -205,7 +208,7 @@ struct Transform {
     // registers apart, one broadcast factor per block; then the levels below it.
     template <int kLevel, bool kEven>
     ZT_CHUNK_INLINE static void ForwardRegisterLevels(V* r, std::size_t c, const NttTwiddles& t,
-                                                      const Mod& m) {
+                                                      Mod m) {
         if constexpr (kLevel < kLaneLog2) {
             constexpr int kHalf = kLanes >> (kLevel + 1);
             ZT_UNROLL for (int g = 0; g < (1 << kLevel); ++g) {
@@ -222,7 +225,7 @@ struct Transform {
     // 2^(j-1) registers apart; then the levels below it.
     template <int kJ, bool kEven>
     ZT_CHUNK_INLINE static void ForwardLaneLevels(V* r, std::size_t c, const NttTwiddles& t,
-                                                  const Mod& m) {
+                                                  Mod m) {
         if constexpr (kJ >= 1) {
             constexpr int kHalf = 1 << (kJ - 1);
             ZT_UNROLL for (int h = 0; h < (kLanes >> kJ); ++h) {
@@ -239,7 +242,7 @@ struct Transform {
     // kEven: log2 kLanes levels register against register, the transpose, log2 kLanes more.
     template <bool kEven>
     ZT_CHUNK_INLINE static void ForwardChunkRegisters(V* r, std::size_t c, const NttTwiddles& t,
-                                                      const Mod& m) {
+                                                      Mod m) {
         ForwardRegisterLevels<0, kEven>(r, c, t, m);
         A::Transpose(r);
         ForwardLaneLevels<kLaneLog2, (kLaneLog2 % 2 == 0) == kEven>(r, c, t, m);
@@ -253,7 +256,7 @@ struct Transform {
     }
 
     template <bool kEven>
-    static void ForwardChunk(std::uint64_t* x, std::size_t c, const NttTwiddles& t, const Mod& m) {
+    static void ForwardChunk(std::uint64_t* x, std::size_t c, const NttTwiddles& t, Mod m) {
         if constexpr (kLanes > 1) {
             V r[kLanes];
             LoadChunk(r, x);
@@ -277,7 +280,7 @@ struct Transform {
     // chunks, its points loaded first from src.limbs if it has any; returns the depth of the
     // chunks.
     static int ForwardPasses(std::uint64_t* x, std::size_t count, int log2, const RowSource& src,
-                             const NttTwiddles& t, const Mod& m) {
+                             const NttTwiddles& t, Mod m) {
         int d = 0;
         const int chunkLog2 = 2 * kLaneLog2;
         if (src.limbs != nullptr) {
@@ -303,7 +306,7 @@ struct Transform {
 
     // A row from natural order to this set's order, inputs below 8p, outputs below 8p.
     static void RowForward(std::uint64_t* x, std::size_t count, int log2, const RowSource& src,
-                           const NttTwiddles& t, const Mod& m) {
+                           const NttTwiddles& t, Mod m) {
         const int d = ForwardPasses(x, count, log2, src, t, m);
         if constexpr (kLanes > 1) {
             const std::size_t chunks = count / kChunk;
@@ -318,7 +321,7 @@ struct Transform {
     }
 
     static void InverseRadix4(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
-                              const Mod& m) {
+                              Mod m) {
         const std::size_t size = count >> d, quarter = size / 4;
         const std::size_t blocks = std::size_t{1} << d;
         for (std::size_t b = 0; b < blocks; ++b) {
@@ -343,7 +346,7 @@ struct Transform {
     }
 
     static void InverseRadix2(std::uint64_t* x, std::size_t count, int d, const NttTwiddles& t,
-                              const Mod& m) {
+                              Mod m) {
         const std::size_t size = count >> d, half = size / 2;
         for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
             const Tw s = A::Broadcast(t.inverse, b);
@@ -361,7 +364,7 @@ struct Transform {
     // group g with factor s(g). After a level at distance kPrevious, the registers with that
     // bit set hold fresh products, so the pairs of them need no reduction.
     template <int kHalf, int kPrevious, typename Factor>
-    ZT_CHUNK_INLINE static void InverseChunkLevel(V* r, const Factor& factor, const Mod& m) {
+    ZT_CHUNK_INLINE static void InverseChunkLevel(V* r, const Factor& factor, Mod m) {
         ZT_UNROLL for (int g = 0; g < kLanes / (2 * kHalf); ++g) {
             const Tw s = factor(g);
             ZT_UNROLL for (int i = 0; i < kHalf; ++i) {
@@ -379,7 +382,7 @@ struct Transform {
     // register levels.
     template <int kJ>
     ZT_CHUNK_INLINE static void InverseLaneLevels(V* r, std::size_t c, const NttTwiddles& t,
-                                                  const Mod& m) {
+                                                  Mod m) {
         if constexpr (kJ <= kLaneLog2) {
             constexpr int kHalf = 1 << (kJ - 1);
             InverseChunkLevel<kHalf, kJ == 1 ? 0 : kHalf / 2>(
@@ -391,7 +394,7 @@ struct Transform {
     // Register levels k .. 0 (partners kLanes / 2^(k+1) apart).
     template <int kLevel>
     ZT_CHUNK_INLINE static void InverseRegisterLevels(V* r, std::size_t c, const NttTwiddles& t,
-                                                      const Mod& m) {
+                                                      Mod m) {
         if constexpr (kLevel >= 0) {
             constexpr int kHalf = kLanes >> (kLevel + 1);
             InverseChunkLevel<kHalf, kLevel == kLaneLog2 - 1 ? 0 : kHalf / 2>(
@@ -402,7 +405,7 @@ struct Transform {
     }
 
     ZT_CHUNK_INLINE static void InverseChunkRegisters(V* r, std::size_t c, const NttTwiddles& t,
-                                                      const Mod& m) {
+                                                      Mod m) {
         if constexpr (kLanes > 1) {
             InverseLaneLevels<1>(r, c, t, m);
             A::Transpose(r);
@@ -412,7 +415,7 @@ struct Transform {
         }
     }
 
-    static void InverseChunk(std::uint64_t* x, std::size_t c, const NttTwiddles& t, const Mod& m) {
+    static void InverseChunk(std::uint64_t* x, std::size_t c, const NttTwiddles& t, Mod m) {
         if constexpr (kLanes > 1) {
             V r[kLanes];
             LoadChunk(r, x);
@@ -428,7 +431,7 @@ struct Transform {
     // levels, all while it is in registers.
     template <bool kEven>
     static void MultiplyChunk(std::uint64_t* x, const std::uint64_t* other, std::size_t c,
-                              const NttTwiddles& t, const Mod& m) {
+                              const NttTwiddles& t, Mod m) {
         V r[kLanes];
         LoadChunk(r, x);
         ForwardChunkRegisters<kEven>(r, c, t, m);
@@ -445,7 +448,7 @@ struct Transform {
 
     // From this set's order back to natural order, inputs below 4p, outputs below 4p.
     static void RowInverse(std::uint64_t* x, std::size_t count, int log2, const NttTwiddles& t,
-                           const Mod& m) {
+                           Mod m) {
         if constexpr (kLanes > 1) {
             for (std::size_t c = 0; c < count / kChunk; ++c)
                 InverseChunk(x + c * kChunk, c, t, m);
@@ -455,7 +458,7 @@ struct Transform {
 
     // The inverse passes above the chunks.
     static void InversePasses(std::uint64_t* x, std::size_t count, int log2, const NttTwiddles& t,
-                              const Mod& m) {
+                              Mod m) {
         const int chunkLog2 = 2 * kLaneLog2;
         int d = log2 - chunkLog2;  // depths [0, d) remain
         if (d % 2 == 1) {
@@ -471,7 +474,7 @@ struct Transform {
     // x[j] *= g^j for j < count (a multiple of 4 kLanes); any input below 2^52, outputs in
     // (0, 2p). Four running factors side by side, each stepped by g^(4 kLanes).
     static void ApplyTwist(std::uint64_t* x, std::size_t count, std::uint64_t g, const NttPrime& q,
-                           const Mod& m) {
+                           Mod m) {
         constexpr int kRun = 4 * kLanes;
         std::uint64_t powers[kRun + 1];
         powers[0] = 1;
@@ -495,7 +498,7 @@ struct Transform {
     // A row twisted by g and through the row transform; a one-row transform (no twist then)
     // from the limbs of src.
     static void ForwardRow(std::uint64_t* row, const Shape& s, Twist twist, const RowSource& src,
-                           const NttTwiddles& t, const NttPrime& q, const Mod& m) {
+                           const NttTwiddles& t, const NttPrime& q, Mod m) {
         const std::size_t cols = s.cols;
         if (twist.g != 1) ApplyTwist(row, cols, twist.g, q, m);
         RowForward(row, cols, s.rowLog2, src, t, m);
@@ -505,7 +508,7 @@ struct Transform {
     // other is nullptr), twisted on the way in by g and on the way out by gInverse.
     static void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const Shape& s,
                             Twist twist, Twist untwist, const RowSource& src, const NttTwiddles& t,
-                            const NttPrime& q, const Mod& m) {
+                            const NttPrime& q, Mod m) {
         // Stores through row may alias the shape's fields as far as the compiler knows: locals.
         const std::size_t cols = s.cols;
         const int log2 = s.rowLog2;
@@ -546,7 +549,7 @@ struct Transform {
     template <int kV>
     static void ColumnTreeForward(std::uint64_t* x, std::size_t count, std::size_t stride, int e,
                                   bool upperHalfZero, const ColumnTables& c, const NttTwiddles& t,
-                                  const Mod& m) {
+                                  Mod m) {
         int log2 = 0;
         while ((std::size_t{1} << log2) < count)
             ++log2;
@@ -628,7 +631,7 @@ struct Transform {
 
     template <int kV>
     static void ColumnTreeInverse(std::uint64_t* x, std::size_t count, std::size_t stride, int e,
-                                  const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+                                  const ColumnTables& c, const NttTwiddles& t, Mod m) {
         int log2 = 0;
         while ((std::size_t{1} << log2) < count)
             ++log2;
@@ -683,7 +686,7 @@ struct Transform {
     template <int kV>
     static void ForwardStrip(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
                              std::size_t count, const ColumnTables& c, const NttTwiddles& t,
-                             const Mod& m) {
+                             Mod m) {
         // Stores through out may alias the shape's fields as far as the compiler knows: locals.
         const bool three = s.three;
         const std::size_t rows = s.rows, cols = s.cols, stride = s.stride;
@@ -725,7 +728,7 @@ struct Transform {
     // The inverse column step on one strip, in place; outputs below 4p.
     template <int kV>
     static void InverseStrip(std::uint64_t* x, const Shape& s, std::size_t col,
-                             const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+                             const ColumnTables& c, const NttTwiddles& t, Mod m) {
         const bool three = s.three;
         const std::size_t stride = s.stride;
         const std::size_t branch = three ? s.rows / 3 : s.rows;
@@ -753,7 +756,7 @@ struct Transform {
     // The strips as wide as StripVectorsFor(rows) says.
     static void ForwardColumns(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
                                std::size_t count, const ColumnTables& c, const NttTwiddles& t,
-                               const Mod& m) {
+                               Mod m) {
         switch (StripVectorsFor(s.rows)) {
             case 1:
                 return ForwardStrip<1>(out, s, col, x, count, c, t, m);
@@ -769,7 +772,7 @@ struct Transform {
     }
 
     static void InverseColumns(std::uint64_t* x, const Shape& s, std::size_t col,
-                               const ColumnTables& c, const NttTwiddles& t, const Mod& m) {
+                               const ColumnTables& c, const NttTwiddles& t, Mod m) {
         switch (StripVectorsFor(s.rows)) {
             case 1:
                 return InverseStrip<1>(x, s, col, c, t, m);
@@ -784,7 +787,7 @@ struct Transform {
 
     // A one-row transform's points straight from the limbs (no column step).
     static void LoadRow(std::uint64_t* row, std::size_t points, const Limb* x, std::size_t count,
-                        const Mod& m) {
+                        Mod m) {
         for (std::size_t j = 0; j < points; j += kLanes)
             A::Store(row + j, A::LoadLimbs(x, count, j, m));
     }
