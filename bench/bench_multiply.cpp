@@ -24,8 +24,10 @@
 #include "bignum/compute_threads.h"
 #include "bignum/limb_multiply.h"
 #include "bignum/multiply/basecase_multiply.h"
+#include "bignum/multiply/cpu_features.h"
 #include "bignum/multiply/karatsuba_multiply.h"
 #include "bignum/multiply/scratch_arena.h"
+#include "bignum/ntt/ntt_kernels.h"
 #include "bignum/ntt/ntt_multiply.h"
 
 namespace {
@@ -223,9 +225,24 @@ void TuneNttScalar(benchmark::State& state) {
     });
 }
 
+// The AVX2 set where the machine has it, for processors without IFMA.
+void TuneNttAvx2(benchmark::State& state) {
+    const bignum::NttKernels* avx2 = bignum::Avx2NttKernels();
+    if (avx2 == nullptr || !bignum::CpuHasAvx2() || !bignum::CpuHasFma()) {
+        state.SkipWithError("no AVX2 and FMA here");
+        return;
+    }
+    Tune(state, [avx2](const Limb* a, const Limb* b, std::size_t n, Limb* out) {
+        bignum::NttOptions options;
+        options.kernels = avx2;
+        bignum::NttMultiply(a, n, b, n, out, bignum::ThreadScratchArena(), options);
+    });
+}
+
 BENCHMARK(TuneBasecase)->Name("tune_basecase")->RangeMultiplier(2)->Range(8, 256);
 BENCHMARK(TuneKaratsuba)->Name("tune_karatsuba")->RangeMultiplier(2)->Range(16, 4096);
 BENCHMARK(TuneNtt)->Name("tune_ntt")->RangeMultiplier(2)->Range(16, 4096);
 BENCHMARK(TuneNttScalar)->Name("tune_ntt_scalar")->RangeMultiplier(2)->Range(64, 4096);
+BENCHMARK(TuneNttAvx2)->Name("tune_ntt_avx2")->RangeMultiplier(2)->Range(16, 4096);
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 
 struct Features {
     bool avx2 = false;
+    bool fma = false;
     bool avx512f = false;
     bool avx512ifma = false;
 };
@@ -68,6 +69,7 @@ Features Detect() {
     const bool zmm = ymm && (saved & 0xE0) == 0xE0;  // opmask and both ZMM halves
     const Registers extended = Cpuid(7, 0);
     features.avx2 = ymm && Bit(extended.ebx, 5);
+    features.fma = ymm && Bit(basic.ecx, 12);
     features.avx512f = zmm && Bit(extended.ebx, 16);
     features.avx512ifma = features.avx512f && Bit(extended.ebx, 17) && Bit(extended.ebx, 21);
     return features;
@@ -90,6 +92,10 @@ const Features& Cpu() noexcept {
 
 bool CpuHasAvx2() noexcept {
     return Cpu().avx2;
+}
+
+bool CpuHasFma() noexcept {
+    return Cpu().fma;
 }
 
 bool CpuHasAvx512f() noexcept {

@@ -20,4 +20,10 @@ inline constexpr std::size_t kIfmaBasecaseBelow = 128;
 inline constexpr std::size_t kIfmaBasecaseArea = std::size_t{1} << 16;
 inline constexpr std::size_t kIfmaNttThreshold = kIfmaBasecaseBelow;
 
+// With the AVX2 double-precision transform (no IFMA) the same shape holds, with the transform
+// somewhat slower, so the quadratic product keeps a little more.
+inline constexpr std::size_t kAvx2BasecaseBelow = 256;
+inline constexpr std::size_t kAvx2BasecaseArea = std::size_t{1} << 16;
+inline constexpr std::size_t kAvx2NttThreshold = kAvx2BasecaseBelow;
+
 }  // namespace bignum

@@ -212,7 +212,7 @@ struct IfmaArith {
     static std::uint64_t MulModScalar(std::uint64_t a, std::uint64_t b, const NttPrime& q) {
         return residue::MulMod(a, b, q);
     }
-    static V MontgomeryVector(const std::uint64_t* values, const NttPrime& q) {
+    static V FactorVector(const std::uint64_t* values, const NttPrime& q) {
         alignas(64) std::uint64_t lanes[8];
         for (int i = 0; i < 8; ++i)
             lanes[i] = residue::ToMontgomery(values[i], q);

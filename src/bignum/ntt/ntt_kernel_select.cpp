@@ -9,10 +9,19 @@ const NttKernels* IfmaNttKernels() noexcept {
 }
 #endif
 
+#if !defined(ZT_HAVE_AVX2_NTT_KERNELS)
+const NttKernels* Avx2NttKernels() noexcept {
+    return nullptr;
+}
+#endif
+
 const NttKernels& BestNttKernels() noexcept {
     static const NttKernels* const best = [] {
         const NttKernels* ifma = IfmaNttKernels();
-        return ifma != nullptr && CpuHasAvx512Ifma() ? ifma : &ScalarNttKernels();
+        if (ifma != nullptr && CpuHasAvx512Ifma()) return ifma;
+        const NttKernels* avx2 = Avx2NttKernels();
+        if (avx2 != nullptr && CpuHasAvx2() && CpuHasFma()) return avx2;
+        return &ScalarNttKernels();
     }();
     return *best;
 }

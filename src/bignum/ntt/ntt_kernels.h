@@ -30,7 +30,8 @@ static constexpr int CeilLog2(std::size_t x) {
 
 struct NttKernels {
     const char* name;
-    int lanes;  // twiddle tables for this many lanes (TwiddlesFor)
+    int lanes;                // twiddle tables for this many lanes and in this format
+    NttTwiddleFormat format;  // (TwiddlesFor), residues kept the same way
     // Columns of one strip of the column step of a transform of `rows` rows.
     std::size_t (*stripColumns)(std::size_t rows);
 
@@ -62,18 +63,26 @@ struct NttKernels {
     DigitCarry (*reconstructRun)(Limb* out, std::size_t pos, const std::uint64_t* r0,
                                  const std::uint64_t* r1, const std::uint64_t* r2,
                                  std::size_t count, const NttCrtScale& scale);
-    // x[k] = x[k] - y[k] w mod p for k < count: takes a separately made part back off a
-    // cyclic product (x below 4p, y any below 2^52; x stays below 8p). With subtract false,
-    // x[k] = y[k] w.
+    // x[k] = x[k] - y[k] w mod p for k < count, for residues as the inverse leaves them: takes
+    // a separately made part back off a cyclic product. With subtract false, x[k] = y[k] w.
+    // w from makeTwiddle.
     void (*scaleResidues)(std::uint64_t* x, const std::uint64_t* y, std::size_t count,
                           residue::Twiddle w, bool subtract, int prime);
+    // x[k] += y[k] for k < count, for residues as the inverse leaves them; the sums are still
+    // what the reconstruction takes.
+    void (*addResidues)(std::uint64_t* x, const std::uint64_t* y, std::size_t count, int prime);
+    // The canonical residue w as a twiddle in this set's format.
+    residue::Twiddle (*makeTwiddle)(std::uint64_t w, int prime);
 };
 
 const NttKernels& ScalarNttKernels() noexcept;
 
-// nullptr when this build has no AVX-512 IFMA kernels (or the processor lacks them, for
-// BestNttKernels).
+// nullptr when this build has no AVX-512 IFMA kernels (whether the processor has the
+// instructions is for BestNttKernels to ask).
 const NttKernels* IfmaNttKernels() noexcept;
+
+// nullptr when this build has no AVX2 kernels (AVX2 and FMA, in double precision).
+const NttKernels* Avx2NttKernels() noexcept;
 
 // The fastest set this processor runs.
 const NttKernels& BestNttKernels() noexcept;

@@ -256,9 +256,19 @@ void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, 
     }
 }
 
+void AddResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, int) {
+    for (std::size_t k = 0; k < count; ++k)
+        x[k] += y[k];
+}
+
+residue::Twiddle MakeTwiddle(std::uint64_t w, int prime) {
+    return residue::MakeTwiddle(w, kNttPrimes[prime]);
+}
+
 constexpr NttKernels kIfmaKernels = {
     "ifma",
     IfmaArith::kLanes,
+    NttTwiddleFormat::kMontgomery52,
     &StripColumns,
     kIfmaBasecaseBelow,
     kIfmaBasecaseArea,
@@ -269,6 +279,8 @@ constexpr NttKernels kIfmaKernels = {
     &MultiplyRow,
     &ReconstructRun,
     &ScaleResidues,
+    &AddResidues,
+    &MakeTwiddle,
 };
 
 }  // namespace

@@ -61,9 +61,19 @@ void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, 
     }
 }
 
+void AddResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, int) {
+    for (std::size_t k = 0; k < count; ++k)
+        x[k] += y[k];
+}
+
+residue::Twiddle MakeTwiddle(std::uint64_t w, int prime) {
+    return residue::MakeTwiddle(w, kNttPrimes[prime]);
+}
+
 constexpr NttKernels kScalarKernels = {
     "scalar",
     1,
+    NttTwiddleFormat::kMontgomery52,
     &StripColumns,
     kKaratsubaThreshold,
     0,
@@ -74,6 +84,8 @@ constexpr NttKernels kScalarKernels = {
     &MultiplyRow,
     &ReconstructRun,
     &ScaleResidues,
+    &AddResidues,
+    &MakeTwiddle,
 };
 
 }  // namespace

@@ -144,16 +144,17 @@ struct ColumnTablesStore {
 
 // The factors of the column trees of branches 1 and 2 of a 3 2^r-row transform:
 // s(e, d, b) = w_(3 2^(d+1))^e T[b], at 2^d - 1 + b; and the cube root of unity.
-bool MakeColumnTables(const Shape& s, int lanes, ScratchArena& arena, ColumnTablesStore& store) {
+bool MakeColumnTables(const Shape& s, const NttKernels& k, ScratchArena& arena,
+                      ColumnTablesStore& store) {
     for (int i = 0; i < kNttPrimeCount; ++i) {
         const NttPrime& q = kNttPrimes[i];
-        const NttTwiddles* t = TwiddlesFor(i, lanes);
+        const NttTwiddles* t = TwiddlesFor(i, k.lanes, k.format);
         if (t == nullptr) return false;
         transform::ColumnTables& c = store.tables[i];
         c.forward[0] = t->forward;
         c.inverse[0] = t->inverse;
-        const residue::Twiddle z = residue::MakeTwiddle(NttRootOfUnity(i, 3, false), q);
-        const residue::Twiddle zi = residue::MakeTwiddle(NttRootOfUnity(i, 3, true), q);
+        const residue::Twiddle z = k.makeTwiddle(NttRootOfUnity(i, 3, false), i);
+        const residue::Twiddle zi = k.makeTwiddle(NttRootOfUnity(i, 3, true), i);
         c.zeta[0] = z.factor;
         c.zeta[1] = z.companion;
         c.zetaInv[0] = zi.factor;
@@ -174,10 +175,10 @@ bool MakeColumnTables(const Shape& s, int lanes, ScratchArena& arena, ColumnTabl
                     e == 1 ? rootInverse : residue::MulMod(rootInverse, rootInverse, q);
                 for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
                     const std::size_t at = (std::size_t{1} << d) - 1 + b;
-                    const std::uint64_t tb = residue::MontgomeryReduce(t->forward.factor[b], 1, q);
-                    const std::uint64_t ti = residue::MontgomeryReduce(t->inverse.factor[b], 1, q);
-                    const residue::Twiddle fw = residue::MakeTwiddle(residue::MulMod(f, tb, q), q);
-                    const residue::Twiddle iw = residue::MakeTwiddle(residue::MulMod(fi, ti, q), q);
+                    const std::uint64_t tb = NttTableValue(i, b, false);
+                    const std::uint64_t ti = NttTableValue(i, b, true);
+                    const residue::Twiddle fw = k.makeTwiddle(residue::MulMod(f, tb, q), i);
+                    const residue::Twiddle iw = k.makeTwiddle(residue::MulMod(fi, ti, q), i);
                     const_cast<std::uint64_t*>(c.forward[e].factor)[at] = fw.factor;
                     const_cast<std::uint64_t*>(c.forward[e].companion)[at] = fw.companion;
                     const_cast<std::uint64_t*>(c.inverse[e].factor)[at] = iw.factor;
@@ -274,7 +275,7 @@ class Engine {
     // The tables a transform of this shape reads besides the twiddles: its column trees' and
     // its rows' twists.
     bool PrepareShape(const Shape& s) {
-        return MakeColumnTables(s, k_.lanes, arena_, columns_) && MakeRowTwists(s, arena_, twists_);
+        return MakeColumnTables(s, k_, arena_, columns_) && MakeRowTwists(s, arena_, twists_);
     }
 
     // x (limbs [0, count)) through the forward transform of every prime into `into`: the
@@ -465,9 +466,9 @@ class Engine {
 
 // n / m mod p as a twiddle: what brings residues of a length-m product to the scale of a
 // length-n one.
-residue::Twiddle RescaleFactor(std::size_t n, std::size_t m, int prime) {
+residue::Twiddle RescaleFactor(const NttKernels& k, std::size_t n, std::size_t m, int prime) {
     const NttPrime& q = kNttPrimes[prime];
-    return residue::MakeTwiddle(residue::MulMod(n % q.p, NttInverseOfLength(prime, m), q), q);
+    return k.makeTwiddle(residue::MulMod(n % q.p, NttInverseOfLength(prime, m), q), prime);
 }
 
 // Puts the first prime's residues of the points [0, count), in natural order, into the
@@ -545,7 +546,7 @@ bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std
         // what lies above the main product, and what its bottom has in excess.
         const Shape& s = top.shape;
         for (int i = 0; i < kNttPrimeCount; ++i) {
-            const residue::Twiddle w = RescaleFactor(n, plan.top, i);
+            const residue::Twiddle w = RescaleFactor(e.kernels(), n, plan.top, i);
             for (std::size_t j = 0; j < h;) {
                 const std::size_t t = h - 1 + j;  // natural index in the top product
                 const std::size_t inRow = s.cols - t % s.cols;
@@ -558,7 +559,7 @@ bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std
     }
     const auto correct = [&](int i, const Residues& res) {
         const Shape& s = res.shape;
-        const residue::Twiddle unit = residue::MakeTwiddle(1, kNttPrimes[i]);
+        const residue::Twiddle unit = e.kernels().makeTwiddle(1, i);
         for (std::size_t j = 0; j < h;) {
             const std::size_t inRow = s.cols - j % s.cols;
             const std::size_t run = inRow < h - j ? inRow : h - j;
@@ -603,8 +604,12 @@ bool PieceProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::
         };
         for (int i = 0; i < kNttPrimeCount; ++i) {
             if (start != 0) {
-                for (std::size_t j = 0; j < overlap; ++j)
-                    *at(i, j) += tail[i][j];
+                for (std::size_t j = 0; j < overlap;) {  // a row at a time
+                    const std::size_t inRow = s.cols - j % s.cols;
+                    const std::size_t run = inRow < overlap - j ? inRow : overlap - j;
+                    e.kernels().addResidues(at(i, j), tail[i] + j, run, i);
+                    j += run;
+                }
             }
             if (!last) {
                 for (std::size_t j = 0; j < overlap; ++j)
@@ -672,7 +677,7 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     const Plan plan = ChoosePlan(pa, pb, square, maxLog2);
     if (plan.n == 0) return false;  // the short side does not fit the longest transform
     const NttKernels& kernels = options.kernels ? *options.kernels : BestNttKernels();
-    if (TwiddlesFor(0, kernels.lanes) == nullptr) return false;
+    if (TwiddlesFor(0, kernels.lanes, kernels.format) == nullptr) return false;
     ScratchArena::Scope scope(arena);
     Engine engine(arena, kernels, plan.n >= kParallelFromLength && ProductsMaySplit(),
                   options.primeByPrimeFromLength);

@@ -11,6 +11,7 @@
 // for the whole program, or it would fault on processors without them.
 
 #include <cstdint>
+#include <cstring>
 
 #include "bignum/ntt/ntt_prime.h"
 
@@ -107,6 +108,16 @@ struct Twiddle {
 static inline Twiddle MakeTwiddle(std::uint64_t w, const NttPrime& q) {
     const std::uint64_t factor = ToMontgomery(w, q);
     return Twiddle{factor, Companion(factor, q)};
+}
+
+// The same for the floating-point kernels: the bits of double(w) and of double(w / p).
+static inline Twiddle MakeDoubleTwiddle(std::uint64_t w, const NttPrime& q) {
+    const double value = static_cast<double>(w % q.p);
+    const double quotient = value / static_cast<double>(q.p);
+    Twiddle t;
+    std::memcpy(&t.factor, &value, sizeof value);
+    std::memcpy(&t.companion, &quotient, sizeof quotient);
+    return t;
 }
 
 // a w - p R' with the sign kept: a w mod p, in (-p, p) as a two's complement word, for any

@@ -104,7 +104,7 @@ struct ScalarArith {
     static std::uint64_t MulModScalar(std::uint64_t a, std::uint64_t b, const NttPrime& q) {
         return residue::MulMod(a, b, q);
     }
-    static V MontgomeryVector(const std::uint64_t* values, const NttPrime& q) {
+    static V FactorVector(const std::uint64_t* values, const NttPrime& q) {
         return residue::ToMontgomery(values[0], q);
     }
     static Tw MakeScalarTwiddle(std::uint64_t w, const NttPrime& q) {

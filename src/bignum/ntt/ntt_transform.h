@@ -482,7 +482,7 @@ struct Transform {
             powers[i] = A::MulModScalar(powers[i - 1], g, q);
         V factor[4];
         for (int k = 0; k < 4; ++k)
-            factor[k] = A::MontgomeryVector(powers + k * kLanes, q);
+            factor[k] = A::FactorVector(powers + k * kLanes, q);
         const Tw step = A::MakeScalarTwiddle(powers[kRun], q);
         for (std::size_t j = 0; j < count; j += kRun) {
             for (int k = 0; k < 4; ++k) {

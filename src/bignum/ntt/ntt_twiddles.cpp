@@ -35,8 +35,11 @@ NttTwiddleArray Carve(std::uint64_t*& cursor, std::size_t count) {
     return array;
 }
 
-void Fill(const NttTwiddleArray& array, std::size_t index, std::uint64_t w, const NttPrime& q) {
-    const residue::Twiddle t = residue::MakeTwiddle(w, q);
+void Fill(const NttTwiddleArray& array, std::size_t index, std::uint64_t w, const NttPrime& q,
+          NttTwiddleFormat format) {
+    const residue::Twiddle t = format == NttTwiddleFormat::kDouble
+                                   ? residue::MakeDoubleTwiddle(w, q)
+                                   : residue::MakeTwiddle(w, q);
     const_cast<std::uint64_t*>(array.factor)[index] = t.factor;
     const_cast<std::uint64_t*>(array.companion)[index] = t.companion;
 }
@@ -48,58 +51,94 @@ std::size_t BitReverse(std::size_t x, int bits) {
     return r;
 }
 
-std::unique_ptr<Store> Build(int lanes) noexcept {
+// The table and its inverse as canonical residues, for every format: what MakeColumnTables
+// multiplies by the branch factors.
+struct Canonical {
+    std::uint64_t forward[kNttPrimeCount][kNttTableLength];
+    std::uint64_t inverse[kNttPrimeCount][kNttTableLength];
+};
+
+// Powers w^k for k < 2^kNttTableLog2 (w of that order): the table's entries and their inverses
+// are among them.
+bool Powers(const NttPrime& q, std::uint64_t* powers) {
+    constexpr std::size_t kOrder = std::size_t{1} << kNttTableLog2;
+    const std::uint64_t w = residue::RootOfUnity(q, kOrder);
+    powers[0] = 1;
+    for (std::size_t k = 1; k < kOrder; ++k)
+        powers[k] = residue::MulMod(powers[k - 1], w, q);
+    return true;
+}
+
+std::unique_ptr<Canonical> BuildCanonical() noexcept {
+    constexpr std::size_t kOrder = std::size_t{1} << kNttTableLog2;
+    std::unique_ptr<Canonical> c(new (std::nothrow) Canonical);
+    std::unique_ptr<std::uint64_t[]> powers(new (std::nothrow) std::uint64_t[kOrder]);
+    if (c == nullptr || powers == nullptr) return nullptr;
+    for (int prime = 0; prime < kNttPrimeCount; ++prime) {
+        Powers(kNttPrimes[prime], powers.get());
+        for (std::size_t b = 0; b < kNttTableLength; ++b) {
+            const std::size_t e = BitReverse(b, kNttTableLog2 - 1);
+            c->forward[prime][b] = powers[e];
+            c->inverse[prime][b] = powers[(kOrder - e) % kOrder];
+        }
+    }
+    return c;
+}
+
+const Canonical* CanonicalTables() noexcept {
+    static const std::unique_ptr<Canonical> tables = BuildCanonical();
+    return tables.get();
+}
+
+std::unique_ptr<Store> Build(int lanes, NttTwiddleFormat format) noexcept {
     std::unique_ptr<Store> store(new (std::nothrow) Store);
     if (store == nullptr) return nullptr;
     const std::size_t perPrime = EntriesFor(lanes);
     store->memory = static_cast<std::uint64_t*>(
         std::malloc(kNttPrimeCount * 2 * perPrime * sizeof(std::uint64_t)));
-    // Powers w^k for k < 2^kNttTableLog2: the table's entries and their inverses are among them.
-    constexpr std::size_t kOrder = std::size_t{1} << kNttTableLog2;
-    std::unique_ptr<std::uint64_t[]> powers(new (std::nothrow) std::uint64_t[kOrder]);
-    if (store->memory == nullptr || powers == nullptr) return nullptr;
+    const Canonical* canonical = CanonicalTables();
+    if (store->memory == nullptr || canonical == nullptr) return nullptr;
     std::uint64_t* cursor = store->memory;
     for (int prime = 0; prime < kNttPrimeCount; ++prime) {
         const NttPrime& q = kNttPrimes[prime];
-        const std::uint64_t w = residue::RootOfUnity(q, kOrder);
-        powers[0] = 1;
-        for (std::size_t k = 1; k < kOrder; ++k)
-            powers[k] = residue::MulMod(powers[k - 1], w, q);
+        const std::uint64_t* forward = canonical->forward[prime];
+        const std::uint64_t* inverse = canonical->inverse[prime];
         NttTwiddles& t = store->tables[prime];
         t.forward = Carve(cursor, kNttTableLength);
         t.inverse = Carve(cursor, kNttTableLength);
         for (std::size_t b = 0; b < kNttTableLength; ++b) {
-            const std::size_t e = BitReverse(b, kNttTableLog2 - 1);
-            Fill(t.forward, b, powers[e], q);
-            Fill(t.inverse, b, powers[(kOrder - e) % kOrder], q);
+            Fill(t.forward, b, forward[b], q, format);
+            Fill(t.inverse, b, inverse[b], q, format);
         }
         for (int j = 1; (1 << j) < lanes; ++j) {
             const std::size_t count = std::size_t{1} << kNttRowLog2 >> j;
             t.laneForward[j] = Carve(cursor, count);
             t.laneInverse[j] = Carve(cursor, count);
             for (std::size_t i = 0; i < count; ++i) {
-                const std::size_t e = BitReverse(LaneOrderSource(i, lanes, j), kNttTableLog2 - 1);
-                Fill(t.laneForward[j], i, powers[e], q);
-                Fill(t.laneInverse[j], i, powers[(kOrder - e) % kOrder], q);
+                const std::size_t b = LaneOrderSource(i, lanes, j);
+                Fill(t.laneForward[j], i, forward[b], q, format);
+                Fill(t.laneInverse[j], i, inverse[b], q, format);
             }
         }
     }
     return store;
 }
 
-const Store* StoreFor(int lanes) noexcept {
-    // One store per lane count, each made by the first thread that asks (magic statics).
+const Store* StoreFor(int lanes, NttTwiddleFormat format) noexcept {
+    // One store per kernel set's lanes and format, each made by the first thread that asks
+    // (magic statics).
+    if (format == NttTwiddleFormat::kDouble) {
+        if (lanes != 4) return nullptr;
+        static const std::unique_ptr<Store> store = Build(4, NttTwiddleFormat::kDouble);
+        return store.get();
+    }
     switch (lanes) {
         case 1: {
-            static const std::unique_ptr<Store> store = Build(1);
-            return store.get();
-        }
-        case 4: {
-            static const std::unique_ptr<Store> store = Build(4);
+            static const std::unique_ptr<Store> store = Build(1, format);
             return store.get();
         }
         case 8: {
-            static const std::unique_ptr<Store> store = Build(8);
+            static const std::unique_ptr<Store> store = Build(8, format);
             return store.get();
         }
         default:
@@ -165,17 +204,24 @@ std::uint64_t NttInverseOfLength(int prime, std::size_t n) noexcept {
     return Constants().lengthInverse[prime][three][k];
 }
 
-const NttTwiddles* TwiddlesFor(int prime, int lanes) noexcept {
-    const Store* store = StoreFor(lanes);
+const NttTwiddles* TwiddlesFor(int prime, int lanes, NttTwiddleFormat format) noexcept {
+    const Store* store = StoreFor(lanes, format);
     return store != nullptr ? &store->tables[prime] : nullptr;
 }
 
+std::uint64_t NttTableValue(int prime, std::size_t b, bool inverse) noexcept {
+    const Canonical* c = CanonicalTables();
+    return inverse ? c->inverse[prime][b] : c->forward[prime][b];
+}
+
 bool NttTwiddleLease::Cover(std::size_t) noexcept {
-    return TwiddlesFor(0, 1) != nullptr && TwiddlesFor(0, 8) != nullptr;
+    return CanonicalTables() != nullptr;
 }
 
 std::size_t NttTwiddleBytes(std::size_t) noexcept {
-    return kNttPrimeCount * 2 * (EntriesFor(1) + EntriesFor(8)) * sizeof(std::uint64_t);
+    // The canonical tables, the portable set's, and the widest vector set's.
+    return sizeof(Canonical) +
+           kNttPrimeCount * 2 * (EntriesFor(1) + EntriesFor(8)) * sizeof(std::uint64_t);
 }
 
 }  // namespace bignum

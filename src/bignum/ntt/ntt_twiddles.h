@@ -1,7 +1,8 @@
 #pragma once
-// Twiddle factors of the transforms, per prime, in Montgomery form (ntt_residue_arith.h): the
-// factors and their companions in two arrays, so that a vector kernel loads lanes of each at
-// once.
+// Twiddle factors of the transforms, per prime: each a factor and its companion, in two arrays
+// so that a vector kernel loads lanes of each at once. In Montgomery form (ntt_residue_arith.h)
+// for the kernels that multiply 52-bit integers, as doubles w and w / p for those that
+// multiply with floating-point multiply-adds.
 //
 // Every transform here splits a block of points that stands for x mod (z^S - c) into its halves
 // x mod (z^(S/2) - s) and x mod (z^(S/2) + s), s^2 = c: the butterfly (u, v) -> (u + s v,
@@ -16,7 +17,8 @@
 // levels lane by lane: for blocks of 2^j < L points the entries (L^2 / 2^j) c + (L / 2^j) l + h,
 // lane l of register group h in chunk c, stored one after the other (LaneOrder).
 //
-// The tables are made once for the process, on first use; together they take well under 2 MB.
+// The tables are made once for the process, on first use, for the kernel sets that ask: some
+// 3 to 5 MB a set.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,13 +32,17 @@ namespace bignum {
 // The table covers depths up to kNttTableLog2 - 1, which is enough for both.
 inline constexpr int kNttRowLog2 = 15;
 inline constexpr int kNttFourStepRowLog2 = 13;
-inline constexpr int kNttTableLog2 = 16;
+inline constexpr int kNttTableLog2 = 15;
+static_assert(kNttTableLog2 - 1 >= kNttRowLog2 - 1 &&
+              kNttTableLog2 - 1 >= kNttMaxLog2Length - kNttFourStepRowLog2 - 1);
 inline constexpr std::size_t kNttTableLength = std::size_t{1} << (kNttTableLog2 - 1);
 
 struct NttTwiddleArray {
-    const std::uint64_t* factor;     // w R mod p
-    const std::uint64_t* companion;  // factor p^-1 mod 2^52
+    const std::uint64_t* factor;     // w R mod p, or the bits of double(w)
+    const std::uint64_t* companion;  // factor p^-1 mod 2^52, or the bits of double(w / p)
 };
+
+enum class NttTwiddleFormat { kMontgomery52, kDouble };
 
 // The most lanes a kernel set's chunk has, and so the most lane-ordered levels (log2 8).
 inline constexpr int kNttMaxLaneLevels = 3;
@@ -50,9 +56,13 @@ struct NttTwiddles {
     NttTwiddleArray laneInverse[kNttMaxLaneLevels];
 };
 
-// The tables of `prime` for kernels with `lanes` lanes (1, 4 or 8); nullptr when memory for
-// them could not be had. Thread-safe; made once and kept for the process.
-const NttTwiddles* TwiddlesFor(int prime, int lanes) noexcept;
+// The tables of `prime` for kernels with `lanes` lanes (1, 4 or 8) in `format`; nullptr when
+// memory for them could not be had. Thread-safe; made once and kept for the process.
+const NttTwiddles* TwiddlesFor(int prime, int lanes,
+                               NttTwiddleFormat format = NttTwiddleFormat::kMontgomery52) noexcept;
+
+// T[b] (or its inverse) itself, canonical, for b < kNttTableLength.
+std::uint64_t NttTableValue(int prime, std::size_t b, bool inverse) noexcept;
 
 // Entry index of lane l, register group h in chunk c for blocks of 2^j points (2^j < lanes).
 constexpr std::size_t LaneOrderSource(std::size_t index, int lanes, int j) {

@@ -9,6 +9,7 @@ namespace {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(_MSC_VER)
 TEST(CpuFeatures, AgreeWithTheCompilersOwnCheck) {
     EXPECT_EQ(bignum::CpuHasAvx2(), static_cast<bool>(__builtin_cpu_supports("avx2")));
+    EXPECT_EQ(bignum::CpuHasFma(), static_cast<bool>(__builtin_cpu_supports("fma")));
     EXPECT_EQ(bignum::CpuHasAvx512f(), static_cast<bool>(__builtin_cpu_supports("avx512f")));
     EXPECT_EQ(bignum::CpuHasAvx512Ifma(), __builtin_cpu_supports("avx512f") &&
                                               __builtin_cpu_supports("avx512dq") &&

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -88,14 +89,25 @@ TEST(NttResidueArithmetic, ProductsAgreeWithExactOnes) {
 
 TEST(NttTwiddles, HoldBitReversedPowersOfOneRootAndTheirLaneOrder) {
     constexpr std::size_t kOrder = std::size_t{1} << bignum::kNttTableLog2;
-    for (int lanes : {1, 8}) {
+    using Format = bignum::NttTwiddleFormat;
+    for (const auto& [lanes, format] :
+         {std::pair{1, Format::kMontgomery52}, std::pair{8, Format::kMontgomery52},
+          std::pair{4, Format::kDouble}}) {
         for (int k = 0; k < bignum::kNttPrimeCount; ++k) {
             const NttPrime& q = bignum::kNttPrimes[k];
-            const bignum::NttTwiddles* t = bignum::TwiddlesFor(k, lanes);
+            const bignum::NttTwiddles* t = bignum::TwiddlesFor(k, lanes, format);
             ASSERT_NE(t, nullptr);
             const std::uint64_t w = bignum::residue::RootOfUnity(q, kOrder);
             ASSERT_EQ(bignum::residue::PowMod(w, kOrder / 2, q), q.p - 1) << "order below 2^14";
+            // Montgomery factors with their companions, or the doubles w and w / p.
             const auto value = [&](const bignum::NttTwiddleArray& a, std::size_t i) {
+                if (format == Format::kDouble) {
+                    double factor, quotient;
+                    std::memcpy(&factor, a.factor + i, sizeof factor);
+                    std::memcpy(&quotient, a.companion + i, sizeof quotient);
+                    EXPECT_EQ(quotient, factor / static_cast<double>(q.p));
+                    return static_cast<std::uint64_t>(factor);
+                }
                 EXPECT_EQ(a.companion[i], bignum::residue::Companion(a.factor[i], q));
                 return bignum::residue::MontgomeryReduce(a.factor[i], 1, q);
             };
@@ -120,6 +132,8 @@ TEST(NttTwiddles, HoldBitReversedPowersOfOneRootAndTheirLaneOrder) {
 
 std::vector<const bignum::NttKernels*> KernelSets() {
     std::vector<const bignum::NttKernels*> sets = {&bignum::ScalarNttKernels()};
+    if (bignum::Avx2NttKernels() != nullptr && bignum::CpuHasAvx2() && bignum::CpuHasFma())
+        sets.push_back(bignum::Avx2NttKernels());
     if (bignum::IfmaNttKernels() != nullptr && bignum::CpuHasAvx512Ifma())
         sets.push_back(bignum::IfmaNttKernels());
     return sets;
@@ -305,18 +319,28 @@ TEST_P(NttKernelSet, LongProductsTakeThePrimesOneAtATime) {
 }
 
 // A coefficient c at every position of a run: its residues as the inverse transforms leave
-// them (n c / R mod p), through the set's reconstruction; the run is long enough to take the
-// vector path and a tail.
+// them, through the set's reconstruction; the run is long enough to take the vector path and a
+// tail. Integer sets leave n c / R mod p plus a multiple of p below 4p; the double-precision set
+// leaves n c mod p as a signed double, here off by 2p either way.
 Limbs ReconstructCopies(const bignum::NttKernels& k, const mpz_t c, std::size_t copies,
                         std::size_t n) {
     const bignum::NttCrtScale scale = bignum::CrtScaleFor(n);
     std::vector<std::uint64_t> r[3];
     for (int i = 0; i < 3; ++i) {
         const NttPrime& q = bignum::kNttPrimes[i];
+        if (k.format == bignum::NttTwiddleFormat::kDouble) {
+            const std::uint64_t v = MulModByGmp(ModByGmp(c, q.p), n % q.p, q.p);
+            for (std::size_t j = 0; j < copies; ++j) {
+                const double x = static_cast<double>(v) + (j % 2 ? 2.0 : -2.0) * q.p;
+                std::uint64_t bits;
+                std::memcpy(&bits, &x, sizeof bits);
+                r[i].push_back(bits);
+            }
+            continue;
+        }
         const std::uint64_t rInverse =
             bignum::residue::InverseMod((std::uint64_t{1} << 52) % q.p, q);
         const std::uint64_t s = MulModByGmp(n % q.p, rInverse, q.p);
-        // Lazily reduced, as they arrive: plus a multiple of p below 4p.
         r[i].assign(copies, MulModByGmp(ModByGmp(c, q.p), s, q.p) + 2 * q.p);
     }
     Limbs out(2 * copies + 8, 7);
