@@ -23,10 +23,10 @@ inline bool SquareLimbs(const Limb* a, std::size_t la, Limb* out) {
     return MultiplyLimbs(a, la, a, la, out);
 }
 
-// Frees the working memory that MultiplyLimbs keeps between calls on this thread and lets go
-// of the shared transform tables (together they can reach several hundred MB after products
-// of 10^7 limbs); the compute threads keep none between jobs. The next large product takes
-// them afresh.
+// Frees the working memory that MultiplyLimbs keeps between calls on this thread (it can
+// reach gigabytes after the largest products); the compute threads keep none between jobs.
+// The next large product takes it afresh. The transform tables, a few MB whatever the
+// length, stay.
 void ReleaseMultiplyScratch() noexcept;
 
 // The reference product, O(la * lb). Fast paths are tested against it.
