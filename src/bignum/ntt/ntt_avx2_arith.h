@@ -148,6 +148,31 @@ struct Avx2Arith {
         c = y2;
     }
 
+    // The five-point transform of IfmaArith::Radix5 (the same steps, on signed values): inputs
+    // below 5p, each reduced first (below p / 2 + 1), and A, B reduced again, so that the
+    // outputs are below 5p.
+    static ZT_AVX2_INLINE void Radix5(V x[5], const Tw c[5], const Mod& m) {
+        for (int j = 0; j < 5; ++j)
+            x[j] = Reduce(x[j], m);
+        const V s1 = _mm256_add_pd(x[1], x[4]), d1 = _mm256_sub_pd(x[1], x[4]);
+        const V s2 = _mm256_add_pd(x[2], x[3]), d2 = _mm256_sub_pd(x[2], x[3]);
+        const V sum = _mm256_add_pd(s1, s2), difference = _mm256_sub_pd(s1, s2);
+        const V y0 = _mm256_add_pd(x[0], sum);
+        const V m0 = _mm256_sub_pd(x[0], MulTwiddle(sum, c[0], m));
+        const V kd = MulTwiddle(difference, c[1], m);
+        const V a = Reduce(_mm256_add_pd(m0, kd), m);
+        const V b = Reduce(_mm256_sub_pd(m0, kd), m);
+        const V k1 = MulTwiddle(_mm256_add_pd(d1, d2), c[2], m);
+        const V k2 = MulTwiddle(d1, c[3], m);
+        const V k3 = MulTwiddle(d2, c[4], m);
+        const V pSum = _mm256_sub_pd(k1, k3), nSum = _mm256_add_pd(k1, k2);
+        x[0] = y0;
+        x[1] = _mm256_add_pd(a, pSum);
+        x[4] = _mm256_sub_pd(a, pSum);
+        x[2] = _mm256_sub_pd(b, nSum);
+        x[3] = _mm256_add_pd(b, nSum);
+    }
+
     // Points t .. t + 3 from the limbs x[0, count): l0 + l1 10^9 with the product taken mod p,
     // below 2.2p + 10^9; zeros past the limbs.
     static ZT_AVX2_INLINE V LoadLimbs(const Limb* x, std::size_t count, std::size_t t,

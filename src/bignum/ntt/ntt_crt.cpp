@@ -41,16 +41,16 @@ NttCrtScale MakeCrtScale(std::size_t n) noexcept {
     return s;
 }
 
-// Every length a transform may have (2^k and 3 2^k up to kNttMaxLog2Length), made once: the
-// factors take a few modular powers each, as long as a small product.
+// Every length a transform may have (odd 2^k up to 2^kNttMaxLog2Length, odd 1, 3 or 5), made
+// once: the factors take a few modular powers each, as long as a small product.
 struct ScaleCache {
-    NttCrtScale power[kNttMaxLog2Length + 1];
-    NttCrtScale three[kNttMaxLog2Length];
+    NttCrtScale scale[3][kNttMaxLog2Length + 1];  // [odd 1, 3, 5][k]
     ScaleCache() {
-        for (int k = 0; k <= kNttMaxLog2Length; ++k)
-            power[k] = MakeCrtScale(std::size_t{1} << k);
-        for (int k = 0; k < kNttMaxLog2Length; ++k)
-            three[k] = MakeCrtScale(std::size_t{3} << k);
+        for (int o = 0; o < 3; ++o)
+            for (int k = 0; k <= kNttMaxLog2Length; ++k)
+                if ((std::size_t{1} << k) * std::size_t(2 * o + 1) <=
+                    (std::size_t{1} << kNttMaxLog2Length))
+                    scale[o][k] = MakeCrtScale(std::size_t(2 * o + 1) << k);
     }
 };
 
@@ -58,13 +58,13 @@ struct ScaleCache {
 
 NttCrtScale CrtScaleFor(std::size_t n) noexcept {
     static const ScaleCache cache;
-    const bool three = n % 3 == 0;
-    const std::size_t two = three ? n / 3 : n;
+    const int o = n % 3 == 0 ? 1 : n % 5 == 0 ? 2 : 0;
+    const std::size_t two = n / std::size_t(2 * o + 1);
     int k = 0;
     while ((std::size_t{1} << k) < two)
         ++k;
-    if ((std::size_t{1} << k) == two && k < kNttMaxLog2Length + (three ? 0 : 1))
-        return three ? cache.three[k] : cache.power[k];
+    if ((std::size_t{1} << k) == two && n <= (std::size_t{1} << kNttMaxLog2Length))
+        return cache.scale[o][k];
     return MakeCrtScale(n);
 }
 

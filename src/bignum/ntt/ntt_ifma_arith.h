@@ -160,6 +160,39 @@ struct IfmaArith {
         c = y2;
     }
 
+    // The five-point transform y_k = sum_j z^(jk) x_j, z a primitive fifth root, in five
+    // products: with s1 = x1 + x4, d1 = x1 - x4, s2 = x2 + x3, d2 = x2 - x3, S = s1 + s2 and
+    // D = s1 - s2,
+    //   y0 = x0 + S,   A, B = x0 - S / 4 +- K D,   P = E1 d1 + E2 d2,   N = E1 d2 - E2 d1,
+    //   y1 = A + P,   y4 = A - P,   y2 = B - N,   y3 = B + N,
+    // where K = (z + z^4 - z^2 - z^3) / 4, E1 = (z - z^4) / 2, E2 = (z^2 - z^3) / 2, and P and N
+    // take three products, k1 = E1 (d1 + d2), k2 = -(E1 + E2) d1, k3 = (E1 - E2) d2:
+    // P = k1 - k3, N = k1 + k2. c holds 1/4, K, E1, -(E1 + E2), E1 - E2. Inputs below 4p
+    // (each brought to [0, 2p) first), outputs below 8p.
+    static ZT_IFMA_INLINE void Radix5(V x[5], const Tw c[5], const Mod& m) {
+        for (int j = 0; j < 5; ++j)
+            x[j] = Below(x[j], m.p2);
+        const V s1 = Add(x[1], x[4]), d1 = Add(Sub(x[1], x[4]), m.p2);  // [0, 4p), (0, 4p)
+        const V s2 = Add(x[2], x[3]), d2 = Add(Sub(x[2], x[3]), m.p2);
+        const V sum = Add(s1, s2);                                    // [0, 8p)
+        const V difference = Add(Sub(s1, s2), m.p4);                  // (0, 8p)
+        const V y0 = Add(x[0], Below(sum, m.p4));                     // [0, 6p)
+        const V m0 = Add(Sub(x[0], MulTwiddle(sum, c[0], m)), m.p2);  // (0, 4p)
+        const V kd = MulTwiddle(difference, c[1], m);                 // (0, 2p)
+        const V a = Below(Add(m0, kd), m.p4);                         // [0, 4p)
+        const V b = Below(Add(Sub(m0, kd), m.p2), m.p4);              // [0, 4p)
+        const V k1 = MulTwiddle(Add(d1, d2), c[2], m);
+        const V k2 = MulTwiddle(d1, c[3], m);
+        const V k3 = MulTwiddle(d2, c[4], m);
+        const V pSum = Add(Sub(k1, k3), m.p2);  // (0, 4p)
+        const V nSum = Add(k1, k2);             // (0, 4p)
+        x[0] = y0;
+        x[1] = Add(a, pSum);
+        x[4] = Add(Sub(a, pSum), m.p4);
+        x[2] = Add(Sub(b, nSum), m.p4);
+        x[3] = Add(b, nSum);
+    }
+
     // Points t .. t + 7 from the limbs x[0, count): l0 + l1 10^9, two limbs a lane as they lie
     // in memory, reduced to (0, 3p) (10^9 < p, so l1 10^9 is one twiddle product); zeros past
     // the limbs.

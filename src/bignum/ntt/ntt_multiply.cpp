@@ -26,11 +26,16 @@ std::size_t PointsOf(std::size_t limbs) {
 
 // ---- lengths and layouts ----
 
-// Lengths a transform may have: 2^k and 3 2^k, at least kNttMinLength (and 3 kNttMinLength),
-// at most 2^maxLog2.
+// The odd factor of a transform length: 1, 3 or 5.
+int OddOf(std::size_t n) {
+    return n % 3 == 0 ? 3 : n % 5 == 0 ? 5 : 1;
+}
+
+// Lengths a transform may have: 2^k, 3 2^k and 5 2^k with 2^k at least kNttMinLength, at most
+// 2^maxLog2.
 bool Allowed(std::size_t n, int maxLog2) {
     if (n > (std::size_t{1} << maxLog2)) return false;
-    const std::size_t two = n % 3 == 0 ? n / 3 : n;
+    const std::size_t two = n / std::size_t(OddOf(n));
     return two >= kNttMinLength && (two & (two - 1)) == 0;
 }
 
@@ -38,20 +43,19 @@ bool Allowed(std::size_t n, int maxLog2) {
 std::size_t LengthAtLeast(std::size_t count, int maxLog2) {
     const std::size_t floor = count < kNttMinLength ? kNttMinLength : count;
     const std::size_t power = std::size_t{1} << CeilLog2(floor);
-    // 3 2^k between power / 2 and power, when it is not below kNttMinLength's three rows.
-    const std::size_t three = power / 4 * 3;
-    const std::size_t best = three >= floor && Allowed(three, maxLog2) ? three : power;
+    // 5 2^k and 3 2^k between power / 2 and power, when they are allowed.
+    std::size_t best = power;
+    for (const std::size_t n : {power / 8 * 5, power / 4 * 3})
+        if (n >= floor && n < best && Allowed(n, maxLog2)) best = n;
     return Allowed(best, maxLog2) ? best : 0;
 }
 
-// Work of one transform of n points: its levels, and some four levels' worth more for what
-// every point costs once (the load, the twist, the pointwise product, its share of the
-// reconstruction).
+// Work of one transform of n points: its levels (the radix-3 step costs about as much as 1.6
+// levels, the radix-5 one 2.6), and some four levels' worth more for what every point costs once
+// (the load, the twist, the pointwise product, its share of the reconstruction).
 double TransformCost(std::size_t n) {
-    int log2 = 0;
-    while ((std::size_t{1} << log2) < n)
-        ++log2;
-    const double levels = n % 3 == 0 ? log2 - 2 + 1.58 : log2;
+    const int odd = OddOf(n);
+    const double levels = CeilLog2(n / std::size_t(odd)) + (odd == 3 ? 1.6 : odd == 5 ? 2.6 : 0.0);
     return double(n) * (levels + 4.0);
 }
 
@@ -77,10 +81,11 @@ Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
     };
     if (const std::size_t n = LengthAtLeast(count, maxLog2); n != 0)
         consider(Plan{NttLayout::kWhole, n, 0, 0}, perProduct * TransformCost(n));
-    // Shorter lengths, down to what the short side allows.
+    // Shorter lengths, down to what the short side allows (5 2^k >= pb for k >= lowest - 3).
     const int lowest = CeilLog2(pb < kNttMinLength ? kNttMinLength : pb);
-    for (int k = lowest - 1; k <= maxLog2; ++k) {
-        for (const std::size_t n : {std::size_t{1} << k, 3 * (std::size_t{1} << k)}) {
+    for (int k = lowest < 3 ? 0 : lowest - 3; k <= maxLog2; ++k) {
+        for (const std::size_t n :
+             {std::size_t{1} << k, 3 * (std::size_t{1} << k), 5 * (std::size_t{1} << k)}) {
             if (!Allowed(n, maxLog2) || n >= count) continue;
             // Wrapped at n: both operands fit n, the product overflows it by h <= pb.
             if (pa <= n && count - n <= pb) {
@@ -106,16 +111,17 @@ Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
 Shape ShapeFor(std::size_t n) {
     Shape s{};
     s.n = n;
-    s.three = n % 3 == 0;
-    const std::size_t two = s.three ? n / 3 : n;
+    s.odd = OddOf(n);
+    const std::size_t two = n / std::size_t(s.odd);
     // Up to 2^15 points one row (in the core's own cache, with no column step or twist);
-    // longer transforms in rows of 2^13, so that a row of each operand and the twiddles they
-    // read stay in that cache together.
+    // longer transforms in rows of 2^14: a row of each operand and the twiddles they read stay in
+    // that cache together, and the columns, whose butterflies cost more than the rows', are
+    // short (rows of 2^13 and 2^15 measured slower).
     s.cols = two <= (std::size_t{1} << kNttRowLog2) ? two : std::size_t{1} << kNttFourStepRowLog2;
     s.rows = n / s.cols;
     s.stride = s.rows > 1 ? s.cols + transform::kNttRowPadding : s.cols;
     s.rowLog2 = CeilLog2(s.cols);
-    s.colLog2 = CeilLog2(s.three ? s.rows / 3 : s.rows);
+    s.colLog2 = CeilLog2(s.rows / std::size_t(s.odd));
     return s;
 }
 
@@ -137,13 +143,29 @@ struct Residues {
     transform::RowSource source;
 };
 
-// What the column trees after a radix-3 step read (branches 1 and 2), per prime.
+// What the column trees after the odd step read (branches 1 .. odd - 1), per prime.
 struct ColumnTablesStore {
     transform::ColumnTables tables[kNttPrimeCount];
 };
 
-// The factors of the column trees of branches 1 and 2 of a 3 2^r-row transform:
-// s(e, d, b) = w_(3 2^(d+1))^e T[b], at 2^d - 1 + b; and the cube root of unity.
+// The constants of the radix-5 step (IfmaArith::Radix5) for the root z: 1/4, K, E1,
+// -(E1 + E2), E1 - E2.
+void Radix5Constants(std::uint64_t z, const NttPrime& q, std::uint64_t out[5]) {
+    using residue::MulMod;
+    const std::uint64_t p = q.p;
+    const std::uint64_t z2 = MulMod(z, z, q), z3 = MulMod(z2, z, q), z4 = MulMod(z3, z, q);
+    const std::uint64_t half = (p + 1) / 2, quarter = MulMod(half, half, q);
+    const std::uint64_t e1 = MulMod((z + p - z4) % p, half, q);
+    const std::uint64_t e2 = MulMod((z2 + p - z3) % p, half, q);
+    out[0] = quarter;
+    out[1] = MulMod(((z + z4) % p + 2 * p - z2 - z3) % p, quarter, q);
+    out[2] = e1;
+    out[3] = (2 * p - e1 - e2) % p;
+    out[4] = (e1 + p - e2) % p;
+}
+
+// The factors of the column trees of branches 1 .. odd - 1 of an odd 2^r-row transform:
+// s(e, d, b) = w_(odd 2^(d+1))^e T[b], at 2^d - 1 + b; and the odd step's constants.
 bool MakeColumnTables(const Shape& s, const NttKernels& k, ScratchArena& arena,
                       ColumnTablesStore& store) {
     for (int i = 0; i < kNttPrimeCount; ++i) {
@@ -153,26 +175,37 @@ bool MakeColumnTables(const Shape& s, const NttKernels& k, ScratchArena& arena,
         transform::ColumnTables& c = store.tables[i];
         c.forward[0] = t->forward;
         c.inverse[0] = t->inverse;
-        const residue::Twiddle z = k.makeTwiddle(NttRootOfUnity(i, 3, false), i);
-        const residue::Twiddle zi = k.makeTwiddle(NttRootOfUnity(i, 3, true), i);
-        c.zeta[0] = z.factor;
-        c.zeta[1] = z.companion;
-        c.zetaInv[0] = zi.factor;
-        c.zetaInv[1] = zi.companion;
-        if (!s.three) continue;
-        const std::size_t branch = s.rows / 3;
-        for (int e = 1; e < 3; ++e) {
+        if (s.odd == 1) continue;
+        std::uint64_t step[5] = {}, stepInverse[5] = {};
+        const std::uint64_t z = NttRootOfUnity(i, std::size_t(s.odd), false);
+        const std::uint64_t zi = NttRootOfUnity(i, std::size_t(s.odd), true);
+        if (s.odd == 3) {
+            step[0] = z;
+            stepInverse[0] = zi;
+        } else {
+            Radix5Constants(z, q, step);
+            Radix5Constants(zi, q, stepInverse);
+        }
+        for (int j = 0; j < 5; ++j) {
+            const residue::Twiddle f = k.makeTwiddle(step[j], i);
+            const residue::Twiddle fi = k.makeTwiddle(stepInverse[j], i);
+            c.step[j][0] = f.factor;
+            c.step[j][1] = f.companion;
+            c.stepInverse[j][0] = fi.factor;
+            c.stepInverse[j][1] = fi.companion;
+        }
+        const std::size_t branch = s.rows / std::size_t(s.odd);
+        for (int e = 1; e < s.odd; ++e) {
             auto* memory = arena.Allocate<std::uint64_t>(4 * branch);
             if (memory == nullptr) return false;
             c.forward[e] = NttTwiddleArray{memory, memory + branch};
             c.inverse[e] = NttTwiddleArray{memory + 2 * branch, memory + 3 * branch};
             for (int d = 0; (std::size_t{1} << d) < branch; ++d) {
-                const std::size_t order = 3 * (std::size_t{2} << d);
+                const std::size_t order = std::size_t(s.odd) * (std::size_t{2} << d);
                 const std::uint64_t root = NttRootOfUnity(i, order, false);
                 const std::uint64_t rootInverse = NttRootOfUnity(i, order, true);
-                const std::uint64_t f = e == 1 ? root : residue::MulMod(root, root, q);
-                const std::uint64_t fi =
-                    e == 1 ? rootInverse : residue::MulMod(rootInverse, rootInverse, q);
+                const std::uint64_t f = residue::PowMod(root, std::uint64_t(e), q);
+                const std::uint64_t fi = residue::PowMod(rootInverse, std::uint64_t(e), q);
                 for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
                     const std::size_t at = (std::size_t{1} << d) - 1 + b;
                     const std::uint64_t tb = NttTableValue(i, b, false);
@@ -191,7 +224,8 @@ bool MakeColumnTables(const Shape& s, const NttKernels& k, ScratchArena& arena,
 }
 
 std::size_t ColumnTablesBytes(const Shape& s) {
-    return s.three ? kNttPrimeCount * 2 * ArrayBytes(4 * (s.rows / 3)) : 0;
+    const std::size_t odd = std::size_t(s.odd);
+    return kNttPrimeCount * (odd - 1) * ArrayBytes(4 * (s.rows / odd));
 }
 
 std::size_t BitReverse(std::size_t x, int bits) {
@@ -209,7 +243,7 @@ struct RowTwists {
 };
 
 bool MakeRowTwists(const Shape& s, ScratchArena& arena, RowTwists& twists) {
-    const std::size_t branch = s.three ? s.rows / 3 : s.rows;
+    const std::size_t branch = s.rows / std::size_t(s.odd);
     for (int i = 0; i < kNttPrimeCount; ++i) {
         const NttPrime& q = kNttPrimes[i];
         twists.in[i] = arena.Allocate<std::uint64_t>(s.rows);
@@ -229,8 +263,7 @@ bool MakeRowTwists(const Shape& s, ScratchArena& arena, RowTwists& twists) {
             down[j] = residue::MulMod(down[j - 1], down[j - 1], q);
         }
         for (std::size_t row = 0; row < s.rows; ++row) {
-            std::size_t e = s.three ? row / branch + 3 * BitReverse(row % branch, s.colLog2)
-                                    : BitReverse(row, s.colLog2);
+            std::size_t e = row / branch + std::size_t(s.odd) * BitReverse(row % branch, s.colLog2);
             std::uint64_t g = 1, gi = 1;
             for (int j = 0; e != 0; ++j, e >>= 1) {
                 if ((e & 1) == 0) continue;

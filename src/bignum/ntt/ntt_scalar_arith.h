@@ -93,6 +93,29 @@ struct ScalarArith {
         c = y2;
     }
 
+    // The five-point transform of IfmaArith::Radix5, with its ranges.
+    static void Radix5(V x[5], const Tw c[5], const Mod& m) {
+        for (int j = 0; j < 5; ++j)
+            x[j] = Below(x[j], m.p2);
+        const V s1 = x[1] + x[4], d1 = x[1] - x[4] + m.p2;
+        const V s2 = x[2] + x[3], d2 = x[2] - x[3] + m.p2;
+        const V sum = s1 + s2, difference = s1 - s2 + m.p4;
+        const V y0 = x[0] + Below(sum, m.p4);
+        const V m0 = x[0] - MulTwiddle(sum, c[0], m) + m.p2;
+        const V kd = MulTwiddle(difference, c[1], m);
+        const V a = Below(m0 + kd, m.p4);
+        const V b = Below(m0 - kd + m.p2, m.p4);
+        const V k1 = MulTwiddle(d1 + d2, c[2], m);
+        const V k2 = MulTwiddle(d1, c[3], m);
+        const V k3 = MulTwiddle(d2, c[4], m);
+        const V pSum = k1 - k3 + m.p2, nSum = k1 + k2;
+        x[0] = y0;
+        x[1] = a + pSum;
+        x[4] = a - pSum + m.p4;
+        x[2] = b - nSum + m.p4;
+        x[3] = b + nSum;
+    }
+
     static V LoadLimbs(const Limb* x, std::size_t count, std::size_t t, const Mod& m) {
         if (2 * t >= count) return 0;
         const std::uint64_t high = 2 * t + 1 < count ? x[2 * t + 1] : 0;

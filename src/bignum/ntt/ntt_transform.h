@@ -4,12 +4,13 @@
 // only from a kernel set's .cpp, after the definition of A in that file's unnamed namespace, so
 // that every instantiation has internal linkage and is compiled with that file's flags.
 //
-// A transform of n = R C points (R = 2^r or 3 2^r, C = 2^c) is done in two steps (the points
-// in row-major order, row stride C + kNttRowPadding when R > 1):
+// A transform of n = R C points (R = 2^r, 3 2^r or 5 2^r, C = 2^c) is done in two steps (the
+// points in row-major order, row stride C + kNttRowPadding when R > 1):
 //
 //   columns  The R points of each column (stride one row) through the tree of ntt_twiddles.h:
-//            x mod (z^n - 1) is split into the R blocks x mod (z^C - c_row), one per row. A
-//            factor 3 of R comes first, as a radix-3 step into thirds x mod (z^(n/3) - z3^e).
+//            x mod (z^n - 1) is split into the R blocks x mod (z^C - c_row), one per row. An
+//            odd factor of R comes first, as a radix-3 or radix-5 step into the parts
+//            x mod (z^(n/odd) - w_odd^e), e < odd, one after the other in the rows.
 //            Columns are taken a few vectors (A::kLanes columns each) at a time, all rows of
 //            them, so that a strip stays in the core's cache through the whole tree.
 //   twist    Row `row` stands for x mod (z^C - g^C) with g = w_n^E(row); multiplying its point
@@ -70,19 +71,24 @@ struct Shape {
     std::size_t rows;    // R
     std::size_t cols;    // C, a power of two
     std::size_t stride;  // entries from one row to the next
-    bool three;          // R = 3 2^r
+    int odd;             // R = odd 2^r, odd 1, 3 or 5
     int rowLog2;         // log2 C
     int colLog2;         // r
 };
 
-// The twiddles of a column tree: branch e (0 for power-of-two R, 0..2 after a radix-3 step)
-// at depth d, block b. Branch 0 reads the shared table at b, the others their own arrays at
-// 2^d - 1 + b (ColumnTwiddles in ntt_pipeline.h).
+// The largest odd factor of a transform length.
+inline constexpr int kNttMaxOdd = 5;
+
+// The twiddles of a column tree: branch e (0 for power-of-two R, 0 .. odd - 1 after the step
+// of the odd factor) at depth d, block b. Branch 0 reads the shared table at b, the others their
+// own arrays at 2^d - 1 + b (MakeColumnTables in ntt_multiply.cpp). The odd step's constants,
+// each a factor and its companion in the kernel set's format: for 3 a primitive cube root, for 5
+// those of A::Radix5; and the same for the inverse.
 struct ColumnTables {
-    NttTwiddleArray forward[3];
-    NttTwiddleArray inverse[3];
-    std::uint64_t zeta[2];     // Montgomery factor and companion of a primitive cube root
-    std::uint64_t zetaInv[2];  // of its inverse
+    NttTwiddleArray forward[kNttMaxOdd];
+    NttTwiddleArray inverse[kNttMaxOdd];
+    std::uint64_t step[kNttMaxOdd][2];
+    std::uint64_t stepInverse[kNttMaxOdd][2];
 };
 
 // A row's twist: multiply point j by g^j (g canonical, g = 1 for no twist).
@@ -680,33 +686,25 @@ struct Transform {
         }
     }
 
+    static Tw StepConstant(const std::uint64_t (&c)[kNttMaxOdd][2], int i) {
+        return A::Broadcast(NttTwiddleArray{&c[i][0], &c[i][1]}, 0);
+    }
+
     // The strip of columns [col, col + StripColumnsFor(rows)) of the operand's points (limbs
-    // x[0, count),
-    // two a point, zeros past them) through the forward column step, into `out` (Shape layout).
+    // x[0, count), two a point, zeros past them) through the forward column step, into `out`
+    // (Shape layout).
     template <int kV>
     static void ForwardStrip(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
                              std::size_t count, const ColumnTables& c, const NttTwiddles& t,
                              Mod m) {
         // Stores through out may alias the shape's fields as far as the compiler knows: locals.
-        const bool three = s.three;
+        const int odd = s.odd;
         const std::size_t rows = s.rows, cols = s.cols, stride = s.stride;
-        const std::size_t branch = three ? rows / 3 : rows;
+        const std::size_t branch = rows / std::size_t(odd);
         const auto load = [&](std::size_t row, int w) {
             return A::LoadLimbs(x, count, row * cols + col + std::size_t(w) * kLanes, m);
         };
-        if (three) {
-            const Tw zeta = A::Broadcast(NttTwiddleArray{c.zeta, c.zeta + 1}, 0);
-            for (std::size_t j = 0; j < branch; ++j) {
-                for (int w = 0; w < kV; ++w) {
-                    V a = load(j, w), b = load(j + branch, w), e = load(j + 2 * branch, w);
-                    A::Radix3(a, b, e, zeta, m);
-                    std::uint64_t* p = out + j * stride + col + std::size_t(w) * kLanes;
-                    A::Store(p, a);
-                    A::Store(p + branch * stride, b);
-                    A::Store(p + 2 * branch * stride, e);
-                }
-            }
-        } else {
+        if (odd == 1) {
             // The operand's points end in the lower half of the rows (as they do for both
             // operands of a product): the upper half is left to the tree's first pass.
             const std::size_t points = (count + 1) / 2;
@@ -718,8 +716,36 @@ struct Transform {
             ColumnTreeForward<kV>(out + col, branch, stride, 0, upperZero, c, t, m);
             return;
         }
+        if (odd == 3) {
+            const Tw zeta = StepConstant(c.step, 0);
+            for (std::size_t j = 0; j < branch; ++j) {
+                for (int w = 0; w < kV; ++w) {
+                    V a = load(j, w), b = load(j + branch, w), e = load(j + 2 * branch, w);
+                    A::Radix3(a, b, e, zeta, m);
+                    std::uint64_t* p = out + j * stride + col + std::size_t(w) * kLanes;
+                    A::Store(p, a);
+                    A::Store(p + branch * stride, b);
+                    A::Store(p + 2 * branch * stride, e);
+                }
+            }
+        } else {
+            Tw k[5];
+            for (int i = 0; i < 5; ++i)
+                k[i] = StepConstant(c.step, i);
+            for (std::size_t j = 0; j < branch; ++j) {
+                for (int w = 0; w < kV; ++w) {
+                    V y[5];
+                    for (int e = 0; e < 5; ++e)
+                        y[e] = load(j + std::size_t(e) * branch, w);
+                    A::Radix5(y, k, m);
+                    std::uint64_t* p = out + j * stride + col + std::size_t(w) * kLanes;
+                    for (int e = 0; e < 5; ++e)
+                        A::Store(p + std::size_t(e) * branch * stride, y[e]);
+                }
+            }
+        }
         if (branch > 1) {
-            for (int e = 0; e < 3; ++e)
+            for (int e = 0; e < odd; ++e)
                 ColumnTreeForward<kV>(out + std::size_t(e) * branch * stride + col, branch, stride,
                                       e, false, c, t, m);
         }
@@ -729,16 +755,16 @@ struct Transform {
     template <int kV>
     static void InverseStrip(std::uint64_t* x, const Shape& s, std::size_t col,
                              const ColumnTables& c, const NttTwiddles& t, Mod m) {
-        const bool three = s.three;
+        const int odd = s.odd;
         const std::size_t stride = s.stride;
-        const std::size_t branch = three ? s.rows / 3 : s.rows;
+        const std::size_t branch = s.rows / std::size_t(odd);
         if (branch > 1) {
-            for (int e = 0; e < (three ? 3 : 1); ++e)
+            for (int e = 0; e < odd; ++e)
                 ColumnTreeInverse<kV>(x + std::size_t(e) * branch * stride + col, branch, stride, e,
                                       c, t, m);
         }
-        if (three) {
-            const Tw zeta = A::Broadcast(NttTwiddleArray{c.zetaInv, c.zetaInv + 1}, 0);
+        if (odd == 3) {
+            const Tw zeta = StepConstant(c.stepInverse, 0);
             for (std::size_t j = 0; j < branch; ++j) {
                 for (int w = 0; w < kV; ++w) {
                     std::uint64_t* p = x + j * stride + col + std::size_t(w) * kLanes;
@@ -750,8 +776,26 @@ struct Transform {
                     A::Store(p + 2 * branch * stride, A::ReduceTo4p(e, m));
                 }
             }
+        } else if (odd == 5) {
+            Tw k[5];
+            for (int i = 0; i < 5; ++i)
+                k[i] = StepConstant(c.stepInverse, i);
+            for (std::size_t j = 0; j < branch; ++j) {
+                for (int w = 0; w < kV; ++w) {
+                    std::uint64_t* p = x + j * stride + col + std::size_t(w) * kLanes;
+                    V y[5];
+                    for (int e = 0; e < 5; ++e)
+                        y[e] = A::Load(p + std::size_t(e) * branch * stride);
+                    A::Radix5(y, k, m);
+                    for (int e = 0; e < 5; ++e)
+                        A::Store(p + std::size_t(e) * branch * stride, A::ReduceTo4p(y[e], m));
+                }
+            }
         }
     }
+
+    // A strip width the set allows: v vectors, or one if it takes fewer.
+    static constexpr int Capped(int v) { return v <= kMaxStripVectors ? v : 1; }
 
     // The strips as wide as StripVectorsFor(rows) says.
     static void ForwardColumns(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
@@ -761,11 +805,9 @@ struct Transform {
             case 1:
                 return ForwardStrip<1>(out, s, col, x, count, c, t, m);
             case 2:
-                return ForwardStrip < 2 <= kMaxStripVectors ? 2
-                                                            : 1 > (out, s, col, x, count, c, t, m);
+                return ForwardStrip<Capped(2)>(out, s, col, x, count, c, t, m);
             case 4:
-                return ForwardStrip < 4 <= kMaxStripVectors ? 4
-                                                            : 1 > (out, s, col, x, count, c, t, m);
+                return ForwardStrip<Capped(4)>(out, s, col, x, count, c, t, m);
             default:
                 return ForwardStrip<kMaxStripVectors>(out, s, col, x, count, c, t, m);
         }
@@ -777,9 +819,9 @@ struct Transform {
             case 1:
                 return InverseStrip<1>(x, s, col, c, t, m);
             case 2:
-                return InverseStrip < 2 <= kMaxStripVectors ? 2 : 1 > (x, s, col, c, t, m);
+                return InverseStrip<Capped(2)>(x, s, col, c, t, m);
             case 4:
-                return InverseStrip < 4 <= kMaxStripVectors ? 4 : 1 > (x, s, col, c, t, m);
+                return InverseStrip<Capped(4)>(x, s, col, c, t, m);
             default:
                 return InverseStrip<kMaxStripVectors>(x, s, col, c, t, m);
         }

@@ -146,25 +146,26 @@ const Store* StoreFor(int lanes, NttTwiddleFormat format) noexcept {
     }
 }
 
-// Orders 2^k and 3 2^k, k <= kNttMaxLog2Length: roots, their inverses, and inverses of the
-// lengths, per prime.
+// Orders odd 2^k for odd 1, 3 and 5, k <= kNttMaxLog2Length: roots, their inverses, and
+// inverses of the lengths, per prime.
+constexpr int kOdds[3] = {1, 3, 5};
+
 struct LengthConstants {
-    std::uint64_t root[kNttPrimeCount][2][kNttMaxLog2Length + 1][2];  // [prime][three][k][inverse]
-    std::uint64_t lengthInverse[kNttPrimeCount][2][kNttMaxLog2Length + 1];
+    std::uint64_t root[kNttPrimeCount][3][kNttMaxLog2Length + 1][2];  // [prime][odd][k][inverse]
+    std::uint64_t lengthInverse[kNttPrimeCount][3][kNttMaxLog2Length + 1];
 
     LengthConstants() {
         for (int i = 0; i < kNttPrimeCount; ++i) {
             const NttPrime& q = kNttPrimes[i];
             const std::uint64_t half = (q.p + 1) / 2;  // 1 / 2
-            const std::uint64_t third = residue::InverseMod(3, q);
-            for (int three = 0; three < 2; ++three) {
-                std::uint64_t inverse = three ? third : 1;
+            for (int o = 0; o < 3; ++o) {
+                std::uint64_t inverse = residue::InverseMod(std::uint64_t(kOdds[o]), q);
                 for (int k = 0; k <= kNttMaxLog2Length; ++k) {
-                    const std::uint64_t order = (three ? std::uint64_t{3} : 1) << k;
+                    const std::uint64_t order = std::uint64_t(kOdds[o]) << k;
                     const std::uint64_t w = residue::RootOfUnity(q, order);
-                    root[i][three][k][0] = w;
-                    root[i][three][k][1] = residue::InverseMod(w, q);
-                    lengthInverse[i][three][k] = inverse;
+                    root[i][o][k][0] = w;
+                    root[i][o][k][1] = residue::InverseMod(w, q);
+                    lengthInverse[i][o][k] = inverse;
                     inverse = residue::MulMod(inverse, half, q);
                 }
             }
@@ -177,10 +178,10 @@ const LengthConstants& Constants() noexcept {
     return constants;
 }
 
-// (three, k) of a length 2^k or 3 2^k.
-bool SplitLength(std::size_t n, int& three, int& k) {
-    three = n % 3 == 0 ? 1 : 0;
-    const std::size_t two = three ? n / 3 : n;
+// (odd index, k) of a length odd 2^k.
+bool SplitLength(std::size_t n, int& odd, int& k) {
+    odd = n % 3 == 0 ? 1 : n % 5 == 0 ? 2 : 0;
+    const std::size_t two = n / std::size_t(kOdds[odd]);
     for (k = 0; k <= kNttMaxLog2Length; ++k)
         if ((std::size_t{1} << k) == two) return true;
     return false;
@@ -189,19 +190,19 @@ bool SplitLength(std::size_t n, int& three, int& k) {
 }  // namespace
 
 std::uint64_t NttRootOfUnity(int prime, std::size_t order, bool inverse) noexcept {
-    int three = 0, k = 0;
-    if (!SplitLength(order, three, k)) {
+    int odd = 0, k = 0;
+    if (!SplitLength(order, odd, k)) {
         const std::uint64_t w = residue::RootOfUnity(kNttPrimes[prime], order);
         return inverse ? residue::InverseMod(w, kNttPrimes[prime]) : w;
     }
-    return Constants().root[prime][three][k][inverse ? 1 : 0];
+    return Constants().root[prime][odd][k][inverse ? 1 : 0];
 }
 
 std::uint64_t NttInverseOfLength(int prime, std::size_t n) noexcept {
-    int three = 0, k = 0;
-    if (!SplitLength(n, three, k))
+    int odd = 0, k = 0;
+    if (!SplitLength(n, odd, k))
         return residue::InverseMod(n % kNttPrimes[prime].p, kNttPrimes[prime]);
-    return Constants().lengthInverse[prime][three][k];
+    return Constants().lengthInverse[prime][odd][k];
 }
 
 const NttTwiddles* TwiddlesFor(int prime, int lanes, NttTwiddleFormat format) noexcept {

@@ -31,7 +31,7 @@ namespace bignum {
 // columns 2^kNttFourStepRowLog2; columns at most 2^(kNttMaxLog2Length - kNttFourStepRowLog2).
 // The table covers depths up to kNttTableLog2 - 1, which is enough for both.
 inline constexpr int kNttRowLog2 = 15;
-inline constexpr int kNttFourStepRowLog2 = 13;
+inline constexpr int kNttFourStepRowLog2 = 14;
 inline constexpr int kNttTableLog2 = 15;
 static_assert(kNttTableLog2 - 1 >= kNttRowLog2 - 1 &&
               kNttTableLog2 - 1 >= kNttMaxLog2Length - kNttFourStepRowLog2 - 1);
@@ -73,11 +73,12 @@ constexpr std::size_t LaneOrderSource(std::size_t index, int lanes, int j) {
 }
 
 // w_order (the root of unity of that order the tables and transforms use, a power of the
-// prime's generator) or, with `inverse`, its inverse; canonical, for orders 2^k and 3 2^k up to
-// the longest transform. Made once for the process, looked up after.
+// prime's generator) or, with `inverse`, its inverse; canonical, for orders 2^k, 3 2^k and 5 2^k
+// up to the longest transform (made once for the process, looked up after), and any other order
+// that divides p - 1 (computed on the spot).
 std::uint64_t NttRootOfUnity(int prime, std::size_t order, bool inverse) noexcept;
 
-// 1 / n mod p for a length n = 2^k or 3 2^k, canonical.
+// 1 / n mod p for a length n = 2^k, 3 2^k or 5 2^k (or any n below p), canonical.
 std::uint64_t NttInverseOfLength(int prime, std::size_t n) noexcept;
 
 // What the older interface called a lease: the tables no longer depend on the transform length,

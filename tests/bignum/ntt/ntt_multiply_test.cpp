@@ -63,6 +63,29 @@ TEST(NttPrimes, HaveTheirConstantsAndRootsOfEveryLength) {
     }
 }
 
+// The roots and inverse lengths every transform length takes, from the tables made once:
+// exactly of their order, with their inverses.
+TEST(NttRoots, HaveExactlyTheOrderOfEveryLength) {
+    using bignum::residue::PowMod;
+    for (int i = 0; i < bignum::kNttPrimeCount; ++i) {
+        const NttPrime& q = bignum::kNttPrimes[i];
+        for (std::uint64_t odd : {1, 3, 5}) {
+            for (int k = 0; (odd << k) <= (std::uint64_t{1} << bignum::kNttMaxLog2Length); ++k) {
+                const std::uint64_t order = odd << k;
+                const std::uint64_t w = bignum::NttRootOfUnity(i, order, false);
+                ASSERT_EQ(PowMod(w, order, q), 1u) << order;
+                for (std::uint64_t f : {2, 3, 5}) {
+                    if (order % f == 0) {
+                        ASSERT_NE(PowMod(w, order / f, q), 1u) << order << " " << f;
+                    }
+                }
+                ASSERT_EQ(MulModByGmp(w, bignum::NttRootOfUnity(i, order, true), q.p), 1u);
+                ASSERT_EQ(MulModByGmp(order % q.p, bignum::NttInverseOfLength(i, order), q.p), 1u);
+            }
+        }
+    }
+}
+
 TEST(NttResidueArithmetic, ProductsAgreeWithExactOnes) {
     std::mt19937_64 rng(11);
     for (const NttPrime& q : bignum::kNttPrimes) {
@@ -183,9 +206,10 @@ struct LengthCase {
     const char* what;
 };
 
-// Lengths either side of each kind of transform: one row (up to 2^13 points), rows and
-// columns, a factor three on top of the rows (three rows, and more), 2^k +- 1 coefficients,
-// the wrapped layout just past a length, and the long side in pieces.
+// Lengths either side of each kind of transform: one row (up to 2^15 points), rows and
+// columns (from 2^16 points, the first within reach of the sanitized build), a factor three or
+// five on top of the rows (three or five rows, and more), 2^k +- 1 coefficients, the wrapped
+// layout just past a length, and the long side in pieces.
 const LengthCase kLengthCases[] = {
     {1, 1, NttLayout::kWhole, 64, "one limb each"},
     {64, 64, NttLayout::kWhole, 64, "63 coefficients"},
@@ -194,14 +218,18 @@ const LengthCase kLengthCases[] = {
     {130, 130, NttLayout::kWrapped, 128, "129 coefficients, wrapped"},
     {190, 190, NttLayout::kWhole, 192, "3 * 64 points: three rows"},
     {255, 255, NttLayout::kWhole, 256, "2^8 - 1 coefficients"},
-    {8191, 8193, NttLayout::kWhole, 8192, "2^13 - 1: the longest single row"},
-    {8193, 8193, NttLayout::kWrapped, 8192, "2^13 + 1"},
+    {320, 320, NttLayout::kWhole, 320, "5 * 64 points: five rows"},
+    {10000, 10000, NttLayout::kWhole, 10240, "5 * 2^11: five rows of 2048"},
     {12000, 12000, NttLayout::kWhole, 12288, "3 * 2^12: three rows of 4096"},
-    {16384, 16385, NttLayout::kWhole, 16384, "2^14: two rows"},
-    {30000, 30000, NttLayout::kWhole, 32768, "2^15: four rows"},
-    {49150, 49150, NttLayout::kWhole, 49152, "3 * 2^14: six rows, branches of two"},
+    {16384, 16385, NttLayout::kWhole, 16384, "2^14 coefficients, one row"},
+    {32768, 32768, NttLayout::kWhole, 32768, "2^15 - 1 coefficients: the longest single row"},
+    {32768, 32772, NttLayout::kWrapped, 32768, "2^15 + 1 coefficients"},
+    {49150, 49150, NttLayout::kWhole, 49152, "3 * 2^14: three rows of 2^14"},
+    {65536, 65536, NttLayout::kWhole, 65536, "2^16: four rows of 2^14"},
     {66000, 66000, NttLayout::kWrapped, 65536, "just past 2^16"},
-    {30000, 15000, NttLayout::kWhole, 24576, "1:2"},
+    {98000, 98000, NttLayout::kWhole, 98304, "3 * 2^15: six rows, branches of two"},
+    {327000, 327000, NttLayout::kWhole, 327680, "5 * 2^16: twenty rows, branches of four"},
+    {30000, 15000, NttLayout::kWrapped, 20480, "1:2"},
     {70000, 10000, NttLayout::kPieces, 24576, "1:7"},
     {100000, 100, NttLayout::kPieces, 512, "1:1000"},
 };
@@ -209,7 +237,7 @@ const LengthCase kLengthCases[] = {
 TEST_P(NttKernelSet, AgreesWithGmpAcrossLengthsAndLayouts) {
     std::mt19937_64 rng(3);
     for (const LengthCase& c : kLengthCases) {
-        if (limbtest::kSanitized && c.la + c.lb > 40000) continue;
+        if (limbtest::kSanitized && c.la + c.lb > 140000) continue;
         EXPECT_EQ(bignum::NttLayoutFor(c.la, c.lb, false, bignum::kNttMaxLog2Length), c.layout)
             << c.what;
         EXPECT_EQ(bignum::NttLengthFor(c.la, c.lb, false, bignum::kNttMaxLog2Length), c.n)
