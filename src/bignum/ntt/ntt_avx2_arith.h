@@ -225,6 +225,11 @@ struct Avx2Arith {
     static ZT_AVX2_INLINE Tw MakeTwiddle(V factor, const Mod& m) {
         return Tw{factor, _mm256_mul_pd(factor, m.inverse)};
     }
+    // The next running factor, f step, reduced (below p / 2 + 1) so that MulTwiddle's bound
+    // holds for it.
+    static ZT_AVX2_INLINE V StepFactor(V factor, const Tw& step, const Mod& m) {
+        return Reduce(MulTwiddle(factor, step, m), m);
+    }
 };
 
 }  // namespace

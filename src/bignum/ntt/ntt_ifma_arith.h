@@ -255,9 +255,14 @@ struct IfmaArith {
         const residue::Twiddle t = residue::MakeTwiddle(w, q);
         return Tw{Splat(t.factor), Splat(t.companion)};
     }
-    // A factor in [0, p) with its companion made on the spot.
+    // A factor with its companion made on the spot. For a factor below 2p, MulTwiddle by it
+    // lies in (0, 3p): High52(a, W) < 2p.
     static ZT_IFMA_INLINE Tw MakeTwiddle(V factor, const Mod& m) {
         return Tw{factor, _mm512_madd52lo_epu64(m.zero, factor, m.inverse)};
+    }
+    // The next running factor, f step, in (0, 2p) as it comes.
+    static ZT_IFMA_INLINE V StepFactor(V factor, const Tw& step, const Mod& m) {
+        return MulTwiddle(factor, step, m);
     }
 };
 

@@ -136,6 +136,9 @@ struct ScalarArith {
     static Tw MakeTwiddle(V factor, const Mod& m) {
         return Tw{factor, residue::Companion(factor, *m.q)};
     }
+    static V StepFactor(V factor, const Tw& step, const Mod& m) {
+        return MulTwiddle(factor, step, m);
+    }
 };
 
 }  // namespace

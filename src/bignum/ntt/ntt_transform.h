@@ -477,8 +477,9 @@ struct Transform {
 
     // ---- twist ----
 
-    // x[j] *= g^j for j < count (a multiple of 4 kLanes); any input below 2^52, outputs in
-    // (0, 2p). Four running factors side by side, each stepped by g^(4 kLanes).
+    // x[j] *= g^j for j < count (a multiple of 4 kLanes); any input below 2^52, outputs those
+    // of A::MulTwiddle by a factor A::StepFactor leaves. Four running factors side by side, each
+    // stepped by g^(4 kLanes).
     static void ApplyTwist(std::uint64_t* x, std::size_t count, std::uint64_t g, const NttPrime& q,
                            Mod m) {
         constexpr int kRun = 4 * kLanes;
@@ -494,7 +495,7 @@ struct Transform {
             for (int k = 0; k < 4; ++k) {
                 std::uint64_t* p = x + j + std::size_t(k) * kLanes;
                 A::Store(p, A::MulTwiddle(A::Load(p), A::MakeTwiddle(factor[k], m), m));
-                factor[k] = A::Canonical(A::MulTwiddle(factor[k], step, m), m);
+                factor[k] = A::StepFactor(factor[k], step, m);
             }
         }
     }
