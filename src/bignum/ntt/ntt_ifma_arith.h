@@ -31,8 +31,10 @@ namespace {
 struct IfmaArith {
     using V = __m512i;
     static constexpr int kLanes = 8;
-    // Columns are taken four vectors (32 columns, 256 bytes of a row) at a time.
-    static constexpr int kStripVectors = 4;
+    // Columns are taken sixteen vectors (128 columns, 1 KB of a row) at a time: the column
+    // step reads and writes memory a row apart, and longer pieces of each row came faster than
+    // four vectors' 256 bytes (some 5 % for a product of 10^8 bits).
+    static constexpr int kStripVectors = 16;
 
     struct Tw {
         V factor, companion;

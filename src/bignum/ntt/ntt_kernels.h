@@ -32,8 +32,9 @@ struct NttKernels {
     const char* name;
     int lanes;                // twiddle tables for this many lanes and in this format
     NttTwiddleFormat format;  // (TwiddlesFor), residues kept the same way
-    // Columns of one strip of the column step of a transform of `rows` rows.
-    std::size_t (*stripColumns)(std::size_t rows);
+    // Columns of one strip of the column step of a transform of `rows` rows of `cols` points
+    // (a divisor of cols).
+    std::size_t (*stripColumns)(std::size_t rows, std::size_t cols);
 
     // Which method is fastest with this set, by the lengths la >= lb (multiply_thresholds.h):
     // the quadratic product for lb < basecaseBelow, or for la lb <= basecaseArea while lb is
@@ -42,8 +43,9 @@ struct NttKernels {
     std::size_t basecaseArea;
     std::size_t transformFrom;
 
-    // The columns [col, col + stripColumns(rows)) of the points of the limbs x[0, count) (two limbs
-    // a point, zeros past them) through the forward column step, into `out` laid out by `shape`.
+    // The columns [col, col + stripColumns(rows, cols)) of the points of the limbs x[0, count)
+    // (two limbs a point, zeros past them) through the forward column step, into `out` laid out
+    // by `shape`.
     void (*forwardColumns)(std::uint64_t* out, const transform::Shape& shape, std::size_t col,
                            const Limb* x, std::size_t count, const transform::ColumnTables& tables,
                            int prime);

@@ -35,8 +35,8 @@ const Avx2Arith::Mod& ModOf(int prime) {
     return mods.m[prime];
 }
 
-std::size_t StripColumns(std::size_t rows) {
-    return Pipeline::StripColumnsFor(rows);
+std::size_t StripColumns(std::size_t rows, std::size_t cols) {
+    return Pipeline::StripColumnsFor(rows, cols);
 }
 
 void ForwardColumns(std::uint64_t* out, const transform::Shape& s, std::size_t col, const Limb* x,

@@ -16,8 +16,8 @@ const NttTwiddles& Tables(int prime) {
     return *TwiddlesFor(prime, 1);
 }
 
-std::size_t StripColumns(std::size_t rows) {
-    return Pipeline::StripColumnsFor(rows);
+std::size_t StripColumns(std::size_t rows, std::size_t cols) {
+    return Pipeline::StripColumnsFor(rows, cols);
 }
 
 void ForwardColumns(std::uint64_t* out, const transform::Shape& s, std::size_t col, const Limb* x,

@@ -320,7 +320,7 @@ class Engine {
             into.source = transform::RowSource{x, count};
         } else {
             into.source = transform::RowSource{};
-            const std::size_t width = k_.stripColumns(s.rows), strips = s.cols / width;
+            const std::size_t width = k_.stripColumns(s.rows, s.cols), strips = s.cols / width;
             if (!ForEach(primes.count() * strips, [&](std::size_t item) {
                     const int i = primes.first + int(item / strips);
                     k_.forwardColumns(into.r[i], s, (item % strips) * width, x, count,
@@ -356,7 +356,7 @@ class Engine {
             }))
             return false;
         if (s.rows == 1) return true;
-        const std::size_t width = k_.stripColumns(s.rows), strips = s.cols / width;
+        const std::size_t width = k_.stripColumns(s.rows, s.cols), strips = s.cols / width;
         return ForEach(primes.count() * strips, [&](std::size_t item) {
             const int i = primes.first + int(item / strips);
             k_.inverseColumns(b.r[i], s, (item % strips) * width, columns_.tables[i], i);

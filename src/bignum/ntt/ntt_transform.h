@@ -112,18 +112,22 @@ struct Transform {
     static constexpr std::size_t kChunk = std::size_t(kLanes) * kLanes;
     static constexpr int kLaneLog2 = kLanes == 1 ? 0 : kLanes == 4 ? 2 : 3;
     static constexpr int kMaxStripVectors = A::kStripVectors;
+    static_assert(kMaxStripVectors == 1 || kMaxStripVectors == 2 || kMaxStripVectors == 4 ||
+                      kMaxStripVectors == 8 || kMaxStripVectors == 16,
+                  "ForwardColumns and InverseColumns dispatch these widths");
 
     // Vectors a row of one strip of columns: as many as the set takes (kMaxStripVectors), as long
-    // as the strip stays within some 256 KB, a good share of the core's own cache (and of its
-    // page translations).
-    static constexpr int StripVectorsFor(std::size_t rows) {
+    // as they fit the row and the strip stays within some 256 KB, a good share of the core's own
+    // cache (and of its page translations).
+    static constexpr int StripVectorsFor(std::size_t rows, std::size_t cols) {
         int v = kMaxStripVectors;
-        while (v > 1 && rows * std::size_t(v) * kLanes * sizeof(std::uint64_t) > (256u << 10))
+        while (v > 1 && (rows * std::size_t(v) * kLanes * sizeof(std::uint64_t) > (256u << 10) ||
+                         std::size_t(v) * kLanes > cols))
             v /= 2;
         return v;
     }
-    static constexpr std::size_t StripColumnsFor(std::size_t rows) {
-        return std::size_t(kLanes) * std::size_t(StripVectorsFor(rows));
+    static constexpr std::size_t StripColumnsFor(std::size_t rows, std::size_t cols) {
+        return std::size_t(kLanes) * std::size_t(StripVectorsFor(rows, cols));
     }
 
     // ---- rows ----
@@ -691,7 +695,7 @@ struct Transform {
         return A::Broadcast(NttTwiddleArray{&c[i][0], &c[i][1]}, 0);
     }
 
-    // The strip of columns [col, col + StripColumnsFor(rows)) of the operand's points (limbs
+    // The strip of columns [col, col + StripColumnsFor(rows, cols)) of the operand's points (limbs
     // x[0, count), two a point, zeros past them) through the forward column step, into `out`
     // (Shape layout).
     template <int kV>
@@ -798,17 +802,19 @@ struct Transform {
     // A strip width the set allows: v vectors, or one if it takes fewer.
     static constexpr int Capped(int v) { return v <= kMaxStripVectors ? v : 1; }
 
-    // The strips as wide as StripVectorsFor(rows) says.
+    // The strips as wide as StripVectorsFor(rows, cols) says.
     static void ForwardColumns(std::uint64_t* out, const Shape& s, std::size_t col, const Limb* x,
                                std::size_t count, const ColumnTables& c, const NttTwiddles& t,
                                Mod m) {
-        switch (StripVectorsFor(s.rows)) {
+        switch (StripVectorsFor(s.rows, s.cols)) {
             case 1:
                 return ForwardStrip<1>(out, s, col, x, count, c, t, m);
             case 2:
                 return ForwardStrip<Capped(2)>(out, s, col, x, count, c, t, m);
             case 4:
                 return ForwardStrip<Capped(4)>(out, s, col, x, count, c, t, m);
+            case 8:
+                return ForwardStrip<Capped(8)>(out, s, col, x, count, c, t, m);
             default:
                 return ForwardStrip<kMaxStripVectors>(out, s, col, x, count, c, t, m);
         }
@@ -816,13 +822,15 @@ struct Transform {
 
     static void InverseColumns(std::uint64_t* x, const Shape& s, std::size_t col,
                                const ColumnTables& c, const NttTwiddles& t, Mod m) {
-        switch (StripVectorsFor(s.rows)) {
+        switch (StripVectorsFor(s.rows, s.cols)) {
             case 1:
                 return InverseStrip<1>(x, s, col, c, t, m);
             case 2:
                 return InverseStrip<Capped(2)>(x, s, col, c, t, m);
             case 4:
                 return InverseStrip<Capped(4)>(x, s, col, c, t, m);
+            case 8:
+                return InverseStrip<Capped(8)>(x, s, col, c, t, m);
             default:
                 return InverseStrip<kMaxStripVectors>(x, s, col, c, t, m);
         }
