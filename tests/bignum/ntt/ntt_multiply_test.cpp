@@ -27,22 +27,37 @@ using bignum::NttLayout;
 using bignum::NttPrime;
 using limbtest::Limbs;
 
+// GMP's *_ui functions take an unsigned long, which holds only 32 bits on Windows: 64-bit
+// values go through mpz_import and mpz_export.
+void SetU64(mpz_t x, std::uint64_t value) {
+    mpz_import(x, 1, -1, sizeof value, 0, 0, &value);
+}
+
+std::uint64_t GetU64(const mpz_t x) {
+    std::uint64_t value = 0;
+    mpz_export(&value, nullptr, -1, sizeof value, 0, 0, x);
+    return value;
+}
+
 // x mod p by GMP.
 std::uint64_t ModByGmp(const mpz_t x, std::uint64_t p) {
-    mpz_t r;
-    mpz_init(r);
-    mpz_fdiv_r_ui(r, x, static_cast<unsigned long>(p));
-    const std::uint64_t value = mpz_get_ui(r);
-    mpz_clear(r);
+    mpz_t r, m;
+    mpz_inits(r, m, nullptr);
+    SetU64(m, p);
+    mpz_fdiv_r(r, x, m);
+    const std::uint64_t value = GetU64(r);
+    mpz_clears(r, m, nullptr);
     return value;
 }
 
 std::uint64_t MulModByGmp(std::uint64_t a, std::uint64_t b, std::uint64_t p) {
-    mpz_t x;
-    mpz_init_set_ui(x, static_cast<unsigned long>(a));
-    mpz_mul_ui(x, x, static_cast<unsigned long>(b));
+    mpz_t x, y;
+    mpz_inits(x, y, nullptr);
+    SetU64(x, a);
+    SetU64(y, b);
+    mpz_mul(x, x, y);
     const std::uint64_t r = ModByGmp(x, p);
-    mpz_clear(x);
+    mpz_clears(x, y, nullptr);
     return r;
 }
 
@@ -52,7 +67,8 @@ TEST(NttPrimes, HaveTheirConstantsAndRootsOfEveryLength) {
         const std::uint64_t r = (std::uint64_t{1} << 52) % q.p;
         EXPECT_EQ(q.r2, MulModByGmp(r, r, q.p)) << q.p;
         mpz_t p;
-        mpz_init_set_ui(p, static_cast<unsigned long>(q.p));
+        mpz_init(p);
+        SetU64(p, q.p);
         EXPECT_NE(mpz_probab_prime_p(p, 30), 0) << q.p;
         mpz_clear(p);
         // g^((p - 1) / f) != 1 for the prime factors f of 15 * 2^27: the roots of every
@@ -389,8 +405,10 @@ TEST_P(NttKernelSet, ReconstructsTheLargestCoefficients) {
     mpz_mul_2exp(largest, largest, 26);
     // p0 p1 p2 - 1, the largest value three residues tell apart.
     mpz_set_ui(pMinusOne, 1);
-    for (const NttPrime& q : bignum::kNttPrimes)
-        mpz_mul_ui(pMinusOne, pMinusOne, static_cast<unsigned long>(q.p));
+    for (const NttPrime& q : bignum::kNttPrimes) {
+        SetU64(power, q.p);
+        mpz_mul(pMinusOne, pMinusOne, power);
+    }
     mpz_sub_ui(pMinusOne, pMinusOne, 1);
     mpz_set_ui(one, 1);
     gmp_randstate_t state;
