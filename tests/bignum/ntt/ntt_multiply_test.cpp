@@ -129,9 +129,10 @@ TEST(NttResidueArithmetic, ProductsAgreeWithExactOnes) {
 TEST(NttTwiddles, HoldBitReversedPowersOfOneRootAndTheirLaneOrder) {
     constexpr std::size_t kOrder = std::size_t{1} << bignum::kNttTableLog2;
     using Format = bignum::NttTwiddleFormat;
-    for (const auto& [lanes, format] :
+    for (const auto& [lanes, formatOfLanes] :
          {std::pair{1, Format::kMontgomery52}, std::pair{8, Format::kMontgomery52},
           std::pair{4, Format::kDouble}}) {
+        const Format format = formatOfLanes;  // lambdas take no structured bindings in Clang 14
         for (int k = 0; k < bignum::kNttPrimeCount; ++k) {
             const NttPrime& q = bignum::kNttPrimes[k];
             const bignum::NttTwiddles* t = bignum::TwiddlesFor(k, lanes, format);

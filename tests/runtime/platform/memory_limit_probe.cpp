@@ -56,10 +56,22 @@ std::uint64_t InUse() {
 int Room() {
     Say("room", rt::platform::RoomUnderProcessLimits());
     Say("service", rt::Memory().RoomBytes());
+    // The blocks are chained through their first word, so that the compiler cannot drop
+    // allocations nobody reads (Clang does, and then the loop never ends).
     std::uint64_t taken = 0;
-    while (std::malloc(kMB) != nullptr)
+    void* chain = nullptr;
+    while (void* block = std::malloc(kMB)) {
+        std::memcpy(block, &chain, sizeof chain);
+        chain = block;
         taken += kMB;
+    }
     Say("taken", taken);
+    while (chain != nullptr) {
+        void* next;
+        std::memcpy(&next, chain, sizeof next);
+        std::free(chain);
+        chain = next;
+    }
     return 0;
 }
 
