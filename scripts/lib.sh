@@ -16,9 +16,10 @@ ZT_RUN_PACKAGES=(qt6-translations-l10n)
 # What scripts/test needs beyond building: the desktop-file validators, the tools that make
 # and inspect the .deb (dpkg-shlibdeps is in dpkg-dev; CPack finds executables with file),
 # the one clang-format the tree is formatted by (other versions lay out the same
-# .clang-format differently), and a virtual display with a window manager for the tests of
+# .clang-format differently), Clang (the tree is built with it too, since each compiler
+# catches what the other lets through), and a virtual display with a window manager for the tests of
 # what one does to the windows.
-ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file clang-format-14 xvfb xauth openbox
+ZT_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file clang-format-14 clang xvfb xauth openbox
     x11-utils xdotool)
 
 # Installs the Debian packages that are missing. As root it uses apt-get; otherwise it
