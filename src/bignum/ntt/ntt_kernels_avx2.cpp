@@ -12,54 +12,14 @@
 #include "bignum/ntt/ntt_avx2_arith.h"
 #include "bignum/ntt/ntt_crt.h"
 #include "bignum/ntt/ntt_kernels.h"
-#include "bignum/ntt/ntt_transform.h"
+#include "bignum/ntt/ntt_pipeline_entries.h"
 
 namespace bignum {
 
 namespace {
 
-using Pipeline = transform::Transform<Avx2Arith>;
+using Entries = transform::PipelineEntries<Avx2Arith, NttTwiddleFormat::kDouble>;
 using V = Avx2Arith::V;
-
-const NttTwiddles& Tables(int prime) {
-    return *TwiddlesFor(prime, Avx2Arith::kLanes, NttTwiddleFormat::kDouble);
-}
-
-// The primes' constants in registers, made once.
-struct Mods {
-    Avx2Arith::Mod m[kNttPrimeCount];
-};
-const Avx2Arith::Mod& ModOf(int prime) {
-    static const Mods mods = {{Avx2Arith::MakeMod(kNttPrimes[0]), Avx2Arith::MakeMod(kNttPrimes[1]),
-                               Avx2Arith::MakeMod(kNttPrimes[2])}};
-    return mods.m[prime];
-}
-
-std::size_t StripColumns(std::size_t rows, std::size_t cols) {
-    return Pipeline::StripColumnsFor(rows, cols);
-}
-
-void ForwardColumns(std::uint64_t* out, const transform::Shape& s, std::size_t col, const Limb* x,
-                    std::size_t count, const transform::ColumnTables& c, int prime) {
-    Pipeline::ForwardColumns(out, s, col, x, count, c, Tables(prime), ModOf(prime));
-}
-
-void InverseColumns(std::uint64_t* x, const transform::Shape& s, std::size_t col,
-                    const transform::ColumnTables& c, int prime) {
-    Pipeline::InverseColumns(x, s, col, c, Tables(prime), ModOf(prime));
-}
-
-void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist,
-                const transform::RowSource& src, int prime) {
-    Pipeline::ForwardRow(row, s, twist, src, Tables(prime), kNttPrimes[prime], ModOf(prime));
-}
-
-void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const transform::Shape& s,
-                 transform::Twist twist, transform::Twist untwist, const transform::RowSource& src,
-                 int prime) {
-    Pipeline::MultiplyRow(row, other, s, twist, untwist, src, Tables(prime), kNttPrimes[prime],
-                          ModOf(prime));
-}
 
 // ---- reconstruction, four coefficients at a time ----
 //
@@ -119,9 +79,9 @@ Constants MakeConstants(const NttCrtScale& scale) {
     const NttPrime& q0 = kNttPrimes[0];
     const NttPrime& q1 = kNttPrimes[1];
     const NttPrime& q2 = kNttPrimes[2];
-    return Constants{ModOf(0),
-                     ModOf(1),
-                     ModOf(2),
+    return Constants{Entries::ModOf(0),
+                     Entries::ModOf(1),
+                     Entries::ModOf(2),
                      A::MakeScalarTwiddle(InverseOfLength(scale.s0, 0), q0),
                      A::MakeScalarTwiddle(InverseOfLength(scale.s1, 1), q1),
                      A::MakeScalarTwiddle(f.inv01, q1),
@@ -335,7 +295,7 @@ DigitCarry ReconstructRun(Limb* out, std::size_t pos, const std::uint64_t* r0,
 
 void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, residue::Twiddle w,
                    bool subtract, int prime) {
-    const Avx2Arith::Mod& m = ModOf(prime);
+    const Avx2Arith::Mod& m = Entries::ModOf(prime);
     double factor, quotient;
     std::memcpy(&factor, &w.factor, sizeof factor);
     std::memcpy(&quotient, &w.companion, sizeof quotient);
@@ -372,23 +332,9 @@ residue::Twiddle MakeTwiddle(std::uint64_t w, int prime) {
     return residue::MakeDoubleTwiddle(w, kNttPrimes[prime]);
 }
 
-constexpr NttKernels kAvx2Kernels = {
-    "avx2",
-    Avx2Arith::kLanes,
-    NttTwiddleFormat::kDouble,
-    &StripColumns,
-    kAvx2BasecaseBelow,
-    kAvx2BasecaseArea,
-    kAvx2NttThreshold,
-    &ForwardColumns,
-    &InverseColumns,
-    &ForwardRow,
-    &MultiplyRow,
-    &ReconstructRun,
-    &ScaleResidues,
-    &AddResidues,
-    &MakeTwiddle,
-};
+constexpr NttKernels kAvx2Kernels =
+    Entries::Table({"avx2", kAvx2BasecaseBelow, kAvx2BasecaseArea, kAvx2NttThreshold,
+                    &ReconstructRun, &ScaleResidues, &AddResidues, &MakeTwiddle});
 
 }  // namespace
 

@@ -9,56 +9,13 @@
 #include "bignum/multiply/multiply_thresholds.h"
 #include "bignum/ntt/ntt_ifma_arith.h"
 #include "bignum/ntt/ntt_kernels.h"
-#include "bignum/ntt/ntt_transform.h"
+#include "bignum/ntt/ntt_pipeline_entries.h"
 
 namespace bignum {
 
 namespace {
 
-using Pipeline = transform::Transform<IfmaArith>;
-
-const NttTwiddles& Tables(int prime) {
-    return *TwiddlesFor(prime, IfmaArith::kLanes);
-}
-
-// The primes' constants in registers, made once.
-struct Mods {
-    IfmaArith::Mod m[kNttPrimeCount];
-};
-const IfmaArith::Mod& ModOf(int prime) {
-    static const Mods mods = {{IfmaArith::MakeMod(kNttPrimes[0]), IfmaArith::MakeMod(kNttPrimes[1]),
-                               IfmaArith::MakeMod(kNttPrimes[2])}};
-    return mods.m[prime];
-}
-
-std::size_t StripColumns(std::size_t rows, std::size_t cols) {
-    return Pipeline::StripColumnsFor(rows, cols);
-}
-
-void ForwardColumns(std::uint64_t* out, const transform::Shape& s, std::size_t col, const Limb* x,
-                    std::size_t count, const transform::ColumnTables& c, int prime) {
-    const IfmaArith::Mod& m = ModOf(prime);
-    Pipeline::ForwardColumns(out, s, col, x, count, c, Tables(prime), m);
-}
-
-void InverseColumns(std::uint64_t* x, const transform::Shape& s, std::size_t col,
-                    const transform::ColumnTables& c, int prime) {
-    const IfmaArith::Mod& m = ModOf(prime);
-    Pipeline::InverseColumns(x, s, col, c, Tables(prime), m);
-}
-
-void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist,
-                const transform::RowSource& src, int prime) {
-    const NttPrime& q = kNttPrimes[prime];
-    Pipeline::ForwardRow(row, s, twist, src, Tables(prime), q, ModOf(prime));
-}
-
-void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const transform::Shape& s,
-                 transform::Twist twist, transform::Twist untwist, const transform::RowSource& src,
-                 int prime) {
-    const NttPrime& q = kNttPrimes[prime];
-    Pipeline::MultiplyRow(row, other, s, twist, untwist, src, Tables(prime), q, ModOf(prime));
-}
+using Entries = transform::PipelineEntries<IfmaArith, NttTwiddleFormat::kMontgomery52>;
 
 // ---- reconstruction, eight coefficients at a time ----
 //
@@ -156,15 +113,9 @@ DigitCarry ReconstructRun(Limb* out, std::size_t pos, const std::uint64_t* r0,
                           const std::uint64_t* r1, const std::uint64_t* r2, std::size_t count,
                           const NttCrtScale& scale) {
     using namespace rebuild;
-    const Constants c{ModOf(0),
-                      ModOf(1),
-                      ModOf(2),
-                      Twiddle(scale.s0),
-                      Twiddle(scale.s1),
-                      Twiddle(scale.inv01),
-                      Twiddle(scale.s2),
-                      Twiddle(scale.p0ModP2),
-                      Twiddle(scale.inv012)};
+    const Constants c{Entries::ModOf(0), Entries::ModOf(1),      Entries::ModOf(2),
+                      Twiddle(scale.s0), Twiddle(scale.s1),      Twiddle(scale.inv01),
+                      Twiddle(scale.s2), Twiddle(scale.p0ModP2), Twiddle(scale.inv012)};
     const V zero = _mm512_setzero_si512();
     // The previous vector's columns 2 to 4 and its carries, for the shifted sums.
     V prevCol2 = zero, prevCol3 = zero, prevCol4 = zero, prevHighOdd = zero, prevCarryOdd = zero;
@@ -235,7 +186,7 @@ DigitCarry ReconstructRun(Limb* out, std::size_t pos, const std::uint64_t* r0,
 
 void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, residue::Twiddle w,
                    bool subtract, int prime) {
-    const IfmaArith::Mod& m = ModOf(prime);
+    const IfmaArith::Mod& m = Entries::ModOf(prime);
     const IfmaArith::Tw t{IfmaArith::Splat(w.factor), IfmaArith::Splat(w.companion)};
     std::size_t k = 0;
     for (; k + 8 <= count; k += 8) {
@@ -256,32 +207,13 @@ void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, 
     }
 }
 
-void AddResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, int) {
-    for (std::size_t k = 0; k < count; ++k)
-        x[k] += y[k];
-}
-
 residue::Twiddle MakeTwiddle(std::uint64_t w, int prime) {
     return residue::MakeTwiddle(w, kNttPrimes[prime]);
 }
 
-constexpr NttKernels kIfmaKernels = {
-    "ifma",
-    IfmaArith::kLanes,
-    NttTwiddleFormat::kMontgomery52,
-    &StripColumns,
-    kIfmaBasecaseBelow,
-    kIfmaBasecaseArea,
-    kIfmaNttThreshold,
-    &ForwardColumns,
-    &InverseColumns,
-    &ForwardRow,
-    &MultiplyRow,
-    &ReconstructRun,
-    &ScaleResidues,
-    &AddResidues,
-    &MakeTwiddle,
-};
+constexpr NttKernels kIfmaKernels =
+    Entries::Table({"ifma", kIfmaBasecaseBelow, kIfmaBasecaseArea, kIfmaNttThreshold,
+                    &ReconstructRun, &ScaleResidues, &Entries::AddIntegerResidues, &MakeTwiddle});
 
 }  // namespace
 

@@ -3,48 +3,14 @@
 
 #include "bignum/multiply/multiply_thresholds.h"
 #include "bignum/ntt/ntt_kernels.h"
+#include "bignum/ntt/ntt_pipeline_entries.h"
 #include "bignum/ntt/ntt_scalar_arith.h"
-#include "bignum/ntt/ntt_transform.h"
 
 namespace bignum {
 
 namespace {
 
-using Pipeline = transform::Transform<ScalarArith>;
-
-const NttTwiddles& Tables(int prime) {
-    return *TwiddlesFor(prime, 1);
-}
-
-std::size_t StripColumns(std::size_t rows, std::size_t cols) {
-    return Pipeline::StripColumnsFor(rows, cols);
-}
-
-void ForwardColumns(std::uint64_t* out, const transform::Shape& s, std::size_t col, const Limb* x,
-                    std::size_t count, const transform::ColumnTables& c, int prime) {
-    const auto m = ScalarArith::MakeMod(kNttPrimes[prime]);
-    Pipeline::ForwardColumns(out, s, col, x, count, c, Tables(prime), m);
-}
-
-void InverseColumns(std::uint64_t* x, const transform::Shape& s, std::size_t col,
-                    const transform::ColumnTables& c, int prime) {
-    const auto m = ScalarArith::MakeMod(kNttPrimes[prime]);
-    Pipeline::InverseColumns(x, s, col, c, Tables(prime), m);
-}
-
-void ForwardRow(std::uint64_t* row, const transform::Shape& s, transform::Twist twist,
-                const transform::RowSource& src, int prime) {
-    const NttPrime& q = kNttPrimes[prime];
-    Pipeline::ForwardRow(row, s, twist, src, Tables(prime), q, ScalarArith::MakeMod(q));
-}
-
-void MultiplyRow(std::uint64_t* row, const std::uint64_t* other, const transform::Shape& s,
-                 transform::Twist twist, transform::Twist untwist, const transform::RowSource& src,
-                 int prime) {
-    const NttPrime& q = kNttPrimes[prime];
-    Pipeline::MultiplyRow(row, other, s, twist, untwist, src, Tables(prime), q,
-                          ScalarArith::MakeMod(q));
-}
+using Entries = transform::PipelineEntries<ScalarArith, NttTwiddleFormat::kMontgomery52>;
 
 DigitCarry ReconstructRun(Limb* out, std::size_t pos, const std::uint64_t* r0,
                           const std::uint64_t* r1, const std::uint64_t* r2, std::size_t count,
@@ -61,32 +27,13 @@ void ScaleResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, 
     }
 }
 
-void AddResidues(std::uint64_t* x, const std::uint64_t* y, std::size_t count, int) {
-    for (std::size_t k = 0; k < count; ++k)
-        x[k] += y[k];
-}
-
 residue::Twiddle MakeTwiddle(std::uint64_t w, int prime) {
     return residue::MakeTwiddle(w, kNttPrimes[prime]);
 }
 
-constexpr NttKernels kScalarKernels = {
-    "scalar",
-    1,
-    NttTwiddleFormat::kMontgomery52,
-    &StripColumns,
-    kKaratsubaThreshold,
-    0,
-    kScalarNttThreshold,
-    &ForwardColumns,
-    &InverseColumns,
-    &ForwardRow,
-    &MultiplyRow,
-    &ReconstructRun,
-    &ScaleResidues,
-    &AddResidues,
-    &MakeTwiddle,
-};
+constexpr NttKernels kScalarKernels =
+    Entries::Table({"scalar", kKaratsubaThreshold, 0, kScalarNttThreshold, &ReconstructRun,
+                    &ScaleResidues, &Entries::AddIntegerResidues, &MakeTwiddle});
 
 }  // namespace
 
