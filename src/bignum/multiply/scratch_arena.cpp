@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "bignum/number/large_buffers.h"
+
 #if defined(__MINGW32__)
 #include <pthread.h>
 #endif
@@ -66,16 +68,7 @@ void* ScratchArena::Allocate(std::size_t bytes) noexcept {
         const std::size_t room = total < limit_ ? limit_ - total : 0;
         if (bytes > room) return nullptr;
         if (capacity > room) capacity = room;
-        void* raw = std::malloc(capacity + kAlignment);
-        if (raw == nullptr && capacity > bytes) {
-            capacity = bytes;
-            raw = std::malloc(capacity + kAlignment);
-        }
-        if (raw == nullptr) return nullptr;
-        const auto address = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (address + kAlignment - 1) & ~std::uintptr_t{kAlignment - 1};
-        blocks_[next] = Block{raw, reinterpret_cast<unsigned char*>(aligned), capacity};
-        count_ = next + 1;
+        if (!NewBlock(next, capacity, bytes)) return nullptr;
     }
     current_ = next;
     used_ = bytes;
@@ -83,10 +76,39 @@ void* ScratchArena::Allocate(std::size_t bytes) noexcept {
     return blocks_[next].base;
 }
 
+// blocks_[index] = a fresh block of `capacity` bytes, or of `least` when the system has not
+// that much; the blocks from `index` on must be free.
+bool ScratchArena::NewBlock(int index, std::size_t capacity, std::size_t least) noexcept {
+    void* raw = std::malloc(capacity + kAlignment);
+    if (raw == nullptr && capacity > least) {
+        capacity = least;
+        raw = std::malloc(capacity + kAlignment);
+    }
+    if (raw == nullptr) return false;
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (address + kAlignment - 1) & ~std::uintptr_t{kAlignment - 1};
+    blocks_[index] = Block{raw, reinterpret_cast<unsigned char*>(aligned), capacity};
+    count_ = index + 1;
+    BackPagesSideBySide(blocks_[index].base, capacity);
+    return true;
+}
+
+bool ScratchArena::Reserve(std::size_t bytes) noexcept {
+    if (depth_ != 0 || bytes > kMaxBytes) return false;
+    bytes = RoomFor(bytes);
+    if (count_ != 1 || blocks_[0].capacity < bytes) {
+        FreeBlocksFrom(0);
+        if (bytes > limit_ || !NewBlock(0, bytes, bytes)) return false;
+    }
+    if (bytes > reserved_) reserved_ = bytes;
+    return true;
+}
+
 void ScratchArena::Release() noexcept {
     if (depth_ != 0) return;
     FreeBlocksFrom(0);
     wanted_ = 0;
+    reserved_ = 0;
 }
 
 std::size_t ScratchArena::RetainedBytes() const noexcept {
@@ -113,7 +135,7 @@ void ScratchArena::EndOutermostScope() noexcept {
     current_ = -1;
     used_ = 0;
     const std::size_t total = RetainedBytes();
-    if (total > kRetainBytes) {
+    if (total > kRetainBytes && total > reserved_) {
         FreeBlocksFrom(0);
         wanted_ = 0;
     } else if (count_ > 1) {

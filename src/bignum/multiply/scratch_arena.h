@@ -4,9 +4,11 @@
 // A product of two 10^6-limb numbers needs some 40 MB of temporaries. Taken fresh from the
 // system on every call, that memory is page-faulted in 4 KiB at a time, which costs about as
 // much as the arithmetic itself. The arena keeps the blocks it was given between calls and
-// hands them out again, last in first out. What it keeps is bounded (kRetainBytes); beyond
-// that the blocks go back to the system when the outermost call ends, and Release() gives
-// everything back on request.
+// hands them out again, last in first out. What it keeps is bounded (kRetainBytes, or what was
+// reserved); beyond that the blocks go back to the system when the outermost call ends, and
+// Release() gives everything back on request. The pages of a fresh large block are backed by a
+// few compute threads side by side (number/large_buffers.h) before the kernels touch them:
+// faulted in by the many threads of one transform at once, they queue on the system's locks.
 
 #include <cstddef>
 
@@ -51,7 +53,15 @@ class ScratchArena {
         return static_cast<T*>(Allocate(count * sizeof(T)));
     }
 
-    // Gives every block back to the system. Only between calls (no Scope open).
+    // For a run of calls of about one size (the factorial's squarings): with no Scope open,
+    // makes the arena hold one block of at least `bytes`, its pages backed, and keep it through
+    // the calls that follow, whatever kRetainBytes says, until Release(). Each call then works
+    // in pages already backed instead of fresh ones. False when the system has no more memory
+    // or a Scope is open.
+    bool Reserve(std::size_t bytes) noexcept;
+
+    // Gives every block back to the system and ends a reservation. Only between calls (no
+    // Scope open).
     void Release() noexcept;
 
     std::size_t RetainedBytes() const noexcept;
@@ -71,17 +81,19 @@ class ScratchArena {
     };
 
     void Count(std::size_t bytes) noexcept;
+    bool NewBlock(int index, std::size_t capacity, std::size_t least) noexcept;
     void FreeBlocksFrom(int first) noexcept;
     void EndOutermostScope() noexcept;
 
     Block blocks_[kMaxBlocks];
-    int count_ = 0;           // blocks held
-    int current_ = -1;        // block being carved, -1 before the first allocation of a scope
-    std::size_t used_ = 0;    // bytes carved from blocks_[current_]
-    int depth_ = 0;           // open scopes
-    std::size_t live_ = 0;    // bytes handed out and not yet given back
-    std::size_t peak_ = 0;    // most of live_ since the outermost scope opened
-    std::size_t wanted_ = 0;  // size of one block that would have held the last call's needs
+    int count_ = 0;             // blocks held
+    int current_ = -1;          // block being carved, -1 before the first allocation of a scope
+    std::size_t used_ = 0;      // bytes carved from blocks_[current_]
+    int depth_ = 0;             // open scopes
+    std::size_t live_ = 0;      // bytes handed out and not yet given back
+    std::size_t peak_ = 0;      // most of live_ since the outermost scope opened
+    std::size_t wanted_ = 0;    // size of one block that would have held the last call's needs
+    std::size_t reserved_ = 0;  // kept beyond kRetainBytes (Reserve)
     std::size_t limit_ = ~std::size_t{0};
 };
 

@@ -18,11 +18,17 @@ namespace {
 // Below this a buffer has few pages anyway, and the request is a system call or more.
 constexpr std::size_t kFromBytes = std::size_t{8} << 20;
 
-// Pages a thread backs at a time: a stop (StopScope) is seen between them.
-constexpr std::size_t kBackPartBytes = std::size_t{32} << 20;
+// Pages backed at a time: a stop (StopScope) is seen between them.
+constexpr std::size_t kBackStepBytes = std::size_t{8} << 20;
+
+// Threads that back pages at once. The system's page allocator does not scale past a few: on
+// the 15-core virtual machine measured, 512 MB took 230 ms on one thread, 65 ms on four and
+// 140 ms on fourteen (as slow as two), and 64 MB 25, 9 and 20 ms.
+constexpr std::size_t kBackThreads = 4;
 
 // Parts start on multiples of this, a whole number of pages on any system; the bits of the
-// buffer outside the aligned stretch are backed as they are written.
+// buffer outside the aligned stretch are backed as they are written. Each part then has page
+// tables of its own, so the threads do not queue on their locks.
 constexpr std::uintptr_t kPartAlign = std::uintptr_t{2} << 20;
 
 }  // namespace
@@ -34,14 +40,19 @@ void BackPagesSideBySide(void* block, std::size_t bytes) noexcept {
     const std::uintptr_t last = (begin + bytes) & ~(kPartAlign - 1);
     if (last <= first) return;
     const std::size_t length = last - first;
-    const std::size_t parts = PartCount(length, kBackPartBytes, 4);
+    std::size_t parts = length / kPartAlign;
+    if (parts > kBackThreads) parts = kBackThreads;
+    if (parts > ComputeThreads()) parts = ComputeThreads();
     // Whatever a stop leaves unbacked is backed as it is written; the writer looks for the
     // stop itself.
     (void)ParallelFor(parts, [&](std::size_t part) {
         const IndexRange range = PartRange(length, parts, part, kPartAlign);
-        if (range.end > range.begin && !StopRequested())
-            madvise(reinterpret_cast<void*>(first + range.begin), range.end - range.begin,
-                    MADV_POPULATE_WRITE);
+        for (std::size_t at = range.begin; at < range.end && !StopRequested();
+             at += kBackStepBytes) {
+            const std::size_t step =
+                range.end - at < kBackStepBytes ? range.end - at : kBackStepBytes;
+            madvise(reinterpret_cast<void*>(first + at), step, MADV_POPULATE_WRITE);
+        }
     });
 }
 

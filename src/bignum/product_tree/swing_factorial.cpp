@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "bignum/compute_threads.h"
+#include "bignum/multiply/scratch_arena.h"
+#include "bignum/ntt/ntt_multiply.h"
 #include "bignum/number/large_buffers.h"
 #include "bignum/product_tree/factorial_blocks.h"
 #include "bignum/product_tree/prime_sieve.h"
@@ -93,14 +95,18 @@ std::size_t LowZeros(const Limb* limbs, std::size_t size) {
     return zeros;
 }
 
+// Below this the working memory of a chain's products is a few thousand pages, and the arena
+// keeps it from one step to the next anyway once it has grown.
+constexpr std::size_t kReserveFromBytes = std::size_t{8} << 20;
+
 // The squarings and products, each in memory its step before used: two buffers of n!'s
 // length, `result` and the squares', are made once and taken in turn, so that the pages of a
 // hundred MB are faulted in once and not at every step. Step k squares m_{k+1}! (in `result`)
 // into the squares' buffer, and writes the square times swing(m_k) back into `result`.
 class Chain {
   public:
-    // False when memory ran out or a stop was requested.
-    bool Reserve(std::size_t limbs, std::vector<Limb>& result) {
+    // False when memory ran out or a stop was requested. `swingLimbs`: the last swing's length.
+    bool Reserve(std::size_t limbs, std::size_t swingLimbs, std::vector<Limb>& result) {
         capacity_ = limbs;
         try {
             if (!SizeProductUnlessStopped(result, limbs)) return false;
@@ -109,6 +115,13 @@ class Chain {
             return false;
         }
         BackPagesSideBySide(squares_.get(), limbs * sizeof(Limb));
+        // The working memory of the largest step, the last, held from the first: each step then
+        // works in pages backed once, not in fresh ones that a transform's threads fault in
+        // together. Without it the products take their own as before.
+        const std::size_t scratch = NttScratchBytes(limbs, swingLimbs, true);
+        const std::size_t squareScratch = NttScratchBytes(limbs / 2 + 1, limbs / 2 + 1, true);
+        const std::size_t most = scratch > squareScratch ? scratch : squareScratch;
+        if (most >= kReserveFromBytes && !StopRequested()) (void)ThreadScratchArena().Reserve(most);
         return true;
     }
 
@@ -198,7 +211,7 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
         // two more, before the top zeros go), and a factorial is within a limb of its estimate.
         Chain chain;
         if (!chain.Reserve(static_cast<std::size_t>(FactorialLimbsEstimate(levels.m[to])) + 8,
-                           result))
+                           swings[to].size(), result))
             return Fail();
         std::copy(x.begin(), x.end(), result.begin());
         std::size_t length = x.size();

@@ -68,6 +68,32 @@ TEST(ScratchArena, CallThatOutgrewItLeavesOneBlockForTheNext) {
     EXPECT_EQ(arena.RetainedBytes(), 0u);
 }
 
+TEST(ScratchArena, AReservedBlockServesTheCallsThatFollowUntilReleased) {
+    ScratchArena arena;
+    {
+        ScratchArena::Scope open(arena);
+        EXPECT_FALSE(arena.Reserve(kMiB));  // only between calls
+    }
+    ASSERT_TRUE(arena.Reserve(12 * kMiB));
+    void* first;
+    {
+        ScratchArena::Scope scope(arena);
+        first = arena.Allocate(4 * kMiB);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(arena.Allocate(8 * kMiB), nullptr);  // still the one block
+    }
+    EXPECT_EQ(arena.RetainedBytes(), 12 * kMiB);
+    ASSERT_TRUE(arena.Reserve(6 * kMiB));  // already held: the same block
+    {
+        ScratchArena::Scope scope(arena);
+        EXPECT_EQ(arena.Allocate(12 * kMiB), first);
+    }
+    arena.Release();
+    EXPECT_EQ(arena.RetainedBytes(), 0u);
+    arena.SetCapacityLimit(kMiB);
+    EXPECT_FALSE(arena.Reserve(2 * kMiB));
+}
+
 TEST(ScratchArena, ProductsReportFalseWhenWorkingMemoryRunsOut) {
     ScratchArena& arena = bignum::ThreadScratchArena();
     bignum::ReleaseMultiplyScratch();
