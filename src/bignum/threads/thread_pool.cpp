@@ -6,16 +6,19 @@
 // the largest pieces of work (in a tree of jobs, the ones nearest its root), so that a theft
 // is rare and worth its while. An owner that has claimed all it could waits
 // until the threads attached to its job are done, and meanwhile attaches to jobs nested below
-// its own (same root, deeper): work that its own wait depends on, or independent work that
-// cannot depend on the frames above it. A worker holds no working memory between jobs.
+// its own (started by its items, or by theirs): work that its own wait depends on. Not to
+// other jobs of the same tree, however deep: one of those may be a long piece of work beside
+// the owner's (a swing's product beside a squaring) that would hold the owner, and with it the
+// work that waits for it, long after its helpers are done. A worker holds no working memory
+// between jobs.
 //
 // Why no wait lasts for ever. Every job has a root (the outermost job of its call tree) and a
 // depth below it; a job started by an item of job J has J's root and J's depth plus one.
 //  1. A thread blocks only in Close(J), and only on the threads attached to J, that is, on
 //     threads in the middle of an item of J.
-//  2. While blocked in Close(J), a thread runs nothing but items of jobs with J's root and a
-//     depth strictly greater than J's (Pick(root, depth)); an idle worker picks any job, but
-//     only at the top of its stack, where it blocks on nothing.
+//  2. While blocked in Close(J), a thread runs nothing but items of jobs nested below J, which
+//     have J's root and a depth strictly greater than J's (PickBelow); an idle worker picks
+//     any job, but only at the top of its stack, where it blocks on nothing.
 //  3. So a thread in an item of J that blocks, blocks in the Close of a job started inside
 //     that item, or inside an item it helps with there: one of J's root, deeper than J.
 // Follow the waits from any blocked thread: each thread waited on is blocked, if at all, on
@@ -57,8 +60,9 @@ struct Job {
     void* context;
     std::size_t count;
     std::stop_token token;
-    const void* root;  // the outermost job of the call tree this job belongs to
-    int depth;         // nesting below the root
+    const void* root;   // the outermost job of the call tree this job belongs to
+    int depth;          // nesting below the root
+    const Job* parent;  // the job whose item started this one; nullptr for a root
     std::atomic<std::size_t> next{0};
     // Threads besides the owner in RunItems: changed under the pool's mutex, read without it
     // while spinning.
@@ -73,12 +77,13 @@ struct Job {
 struct JobNesting {
     const void* root = nullptr;
     int depth = 0;
+    const Job* job = nullptr;
 };
 thread_local JobNesting nesting;
 
 void RunItems(Job& job) noexcept {
     const JobNesting saved = nesting;
-    nesting = JobNesting{job.root, job.depth + 1};
+    nesting = JobNesting{job.root, job.depth + 1, &job};
     StopScope scope(job.token);
     for (;;) {
         const std::size_t item = job.next.fetch_add(1, std::memory_order_relaxed);
@@ -140,7 +145,7 @@ class Pool {
         job.open = false;
         open_.erase(std::find(open_.begin(), open_.end(), &job));
         while (job.attached > 0) {
-            if (Job* nested = Pick(job.root, job.depth)) {
+            if (Job* nested = PickBelow(job)) {
                 RunAttached(*nested, lock);
             } else if (!SpinUntil(lock, [&] { return job.attached.load() == 0; })) {
                 ++waitingOwners_;
@@ -156,7 +161,7 @@ class Pool {
     void Work(unsigned index) {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
-            Job* job = index + 1 < ComputeThreads() ? Pick(nullptr, 0) : nullptr;
+            Job* job = index + 1 < ComputeThreads() ? PickOldest() : nullptr;
             if (job == nullptr && SpinUntil(lock, [this] { return stopping_.load(); })) continue;
             if (job == nullptr) {
                 ++idleWorkers_;
@@ -215,12 +220,21 @@ class Pool {
 
     // The oldest open job with items left, and so the one nearest the root of its tree, with
     // the largest items: the owners go on depth first through their own items, the others
-    // take the big pieces they leave. With a root, only that root's jobs deeper than
-    // minDepth.
-    Job* Pick(const void* root, int minDepth) {
+    // take the big pieces they leave.
+    Job* PickOldest() {
+        for (Job* job : open_)
+            if (job->next.load(std::memory_order_relaxed) < job->count) return job;
+        return nullptr;
+    }
+
+    // The same among the jobs nested below `above`. Its nested jobs live inside its items,
+    // which are running, so the chain of parents read here stands.
+    Job* PickBelow(const Job& above) {
         for (Job* job : open_) {
             if (job->next.load(std::memory_order_relaxed) >= job->count) continue;
-            if (root == nullptr || (job->root == root && job->depth > minDepth)) return job;
+            for (const Job* up = job->parent; up != nullptr && up->depth >= above.depth;
+                 up = up->parent)
+                if (up == &above) return job;
         }
         return nullptr;
     }
@@ -248,7 +262,7 @@ bool RunParallel(std::size_t count, void (*run)(void*, std::size_t), void* conte
         }
         return true;
     }
-    Job job{run, context, count, CurrentStopToken(), nesting.root, nesting.depth};
+    Job job{run, context, count, CurrentStopToken(), nesting.root, nesting.depth, nesting.job};
     if (job.root == nullptr) job.root = &job;
     Pool& pool = Pool::Instance();
     pool.Offer(job, threads);
