@@ -497,6 +497,17 @@ class Engine {
     NttCrtScale scale_{};
 };
 
+// body(prime, j, run) for the runs [j, j + run) that cut [0, count) at multiples of `run`
+// (a row's length), each prime's runs side by side with the others'.
+template <typename Body>
+bool ForEachRun(Engine& e, std::size_t count, std::size_t runLength, const Body& body) {
+    const std::size_t runs = (count + runLength - 1) / runLength;
+    return e.ForEach(kNttPrimeCount * runs, [&](std::size_t item) {
+        const std::size_t j = item % runs * runLength;
+        body(int(item / runs), j, count - j < runLength ? count - j : runLength);
+    });
+}
+
 // n / m mod p as a twiddle: what brings residues of a length-m product to the scale of a
 // length-n one.
 residue::Twiddle RescaleFactor(const NttKernels& k, std::size_t n, std::size_t m, int prime) {
@@ -530,12 +541,11 @@ bool MainProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::s
     if (!e.PrimeByPrime(n)) {
         if (!e.Cyclic(a, la, b, lb, n, res)) return false;
         for (int i = 0; i < kNttPrimeCount; ++i)
-            correct(i, res);
+            if (!correct(i, res)) return false;
         return e.Reconstruct(res, count, acc, 0);
     }
     if (!e.CyclicPrimeByPrime(a, la, b, lb, n, res, [&](int i, const Residues& r) {
-            correct(i, r);
-            return i != 0 || MoveIntoLimbs(e, r, count, acc.out);
+            return correct(i, r) && (i != 0 || MoveIntoLimbs(e, r, count, acc.out));
         }))
         return false;
     const Shape& s = res.shape;
@@ -551,7 +561,8 @@ bool MainProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::s
 bool WholeProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
                   std::size_t n, LimbAccumulator& acc) {
     return MainProduct(
-        e, a, la, b, lb, n, PointsOf(la) + PointsOf(lb) - 1, [](int, const Residues&) {}, acc);
+        e, a, la, b, lb, n, PointsOf(la) + PointsOf(lb) - 1,
+        [](int, const Residues&) { return true; }, acc);
 }
 
 // The cyclic product at n wraps its top h = count - n coefficients onto its bottom. Those are
@@ -576,30 +587,35 @@ bool WrappedProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std
                       top))
             return false;
         // Coefficients h - 1 .. 2h - 2 of the tops' product, at the main product's scale:
-        // what lies above the main product, and what its bottom has in excess.
+        // what lies above the main product, and what its bottom has in excess. A run of a
+        // row of `extra` may start in one row of the top product and end in the next.
         const Shape& s = top.shape;
-        for (int i = 0; i < kNttPrimeCount; ++i) {
-            const residue::Twiddle w = RescaleFactor(e.kernels(), n, plan.top, i);
-            for (std::size_t j = 0; j < h;) {
-                const std::size_t t = h - 1 + j;  // natural index in the top product
-                const std::size_t inRow = s.cols - t % s.cols;
-                const std::size_t run = inRow < h - j ? inRow : h - j;
-                e.kernels().scaleResidues(
-                    extra[i] + j, top.r[i] + t / s.cols * s.stride + t % s.cols, run, w, false, i);
-                j += run;
-            }
-        }
+        residue::Twiddle w[kNttPrimeCount];
+        for (int i = 0; i < kNttPrimeCount; ++i)
+            w[i] = RescaleFactor(e.kernels(), n, plan.top, i);
+        if (!ForEachRun(e, h, s.cols, [&](int i, std::size_t from, std::size_t length) {
+                for (std::size_t j = from; j < from + length;) {
+                    const std::size_t t = h - 1 + j;  // natural index in the top product
+                    const std::size_t inRow = s.cols - t % s.cols;
+                    const std::size_t run = inRow < from + length - j ? inRow : from + length - j;
+                    e.kernels().scaleResidues(extra[i] + j,
+                                              top.r[i] + t / s.cols * s.stride + t % s.cols, run,
+                                              w[i], false, i);
+                    j += run;
+                }
+            }))
+            return false;
     }
+    // The main product's bottom h coefficients lose the excess, a row at a time (rows of the
+    // main product are as long as the top's, so its runs never cross one).
     const auto correct = [&](int i, const Residues& res) {
         const Shape& s = res.shape;
         const residue::Twiddle unit = e.kernels().makeTwiddle(1, i);
-        for (std::size_t j = 0; j < h;) {
-            const std::size_t inRow = s.cols - j % s.cols;
-            const std::size_t run = inRow < h - j ? inRow : h - j;
-            e.kernels().scaleResidues(res.r[i] + j / s.cols * s.stride + j % s.cols, extra[i] + j,
-                                      run, unit, true, i);
-            j += run;
-        }
+        return e.ForEach((h + s.cols - 1) / s.cols, [&](std::size_t row) {
+            const std::size_t j = row * s.cols;
+            e.kernels().scaleResidues(res.r[i] + row * s.stride, extra[i] + j,
+                                      h - j < s.cols ? h - j : s.cols, unit, true, i);
+        });
     };
     if (!MainProduct(e, a, la, square ? nullptr : b, lb, n, n, correct, acc)) return false;
     return e.Reconstruct(extra, h, acc, 2 * n);
@@ -631,24 +647,22 @@ bool PieceProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::
         const std::size_t limbs = 2 * (start + len) <= la ? 2 * len : la - 2 * start;
         if (!e.Forward(a + 2 * start, limbs, piece, false)) return false;
         if (!e.MultiplyRows(piece, &shortSide, false)) return false;
-        // Natural index j of the piece's product lies at row j / C, column j % C.
+        // Natural index j of the piece's product lies at row j / C, column j % C. The overlap
+        // is added in first, and then the next piece's taken: when pieces are shorter than the
+        // overlap, what is handed on includes what came in.
         const auto at = [&](int i, std::size_t j) {
             return piece.r[i] + j / s.cols * s.stride + j % s.cols;
         };
-        for (int i = 0; i < kNttPrimeCount; ++i) {
-            if (start != 0) {
-                for (std::size_t j = 0; j < overlap;) {  // a row at a time
-                    const std::size_t inRow = s.cols - j % s.cols;
-                    const std::size_t run = inRow < overlap - j ? inRow : overlap - j;
-                    e.kernels().addResidues(at(i, j), tail[i] + j, run, i);
-                    j += run;
-                }
-            }
-            if (!last) {
-                for (std::size_t j = 0; j < overlap; ++j)
+        if (start != 0 &&
+            !ForEachRun(e, overlap, s.cols, [&](int i, std::size_t j, std::size_t run) {
+                e.kernels().addResidues(at(i, j), tail[i] + j, run, i);
+            }))
+            return false;
+        if (!last && !ForEachRun(e, overlap, s.cols, [&](int i, std::size_t from, std::size_t run) {
+                for (std::size_t j = from; j < from + run; ++j)
                     tail[i][j] = *at(i, len + j);
-            }
-        }
+            }))
+            return false;
         if (!e.Reconstruct(piece, last ? len + overlap : len, acc, 2 * start)) return false;
     }
     return true;
