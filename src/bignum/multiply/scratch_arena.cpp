@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t kAlignment = 64;
 constexpr std::size_t kMinBlockBytes = std::size_t{1} << 20;
 
+thread_local ScratchArena* lentArena = nullptr;
+
 std::size_t RoundUp(std::size_t bytes) {
     return (bytes + kAlignment - 1) & ~(kAlignment - 1);
 }
@@ -36,6 +38,14 @@ ScratchArena::Scope::~Scope() {
     arena_.used_ = used_;
     arena_.live_ = live_;
     if (--arena_.depth_ == 0) arena_.EndOutermostScope();
+}
+
+ScratchArena::OnThisThread::OnThisThread(ScratchArena& arena) noexcept : previous_(lentArena) {
+    lentArena = &arena;
+}
+
+ScratchArena::OnThisThread::~OnThisThread() {
+    lentArena = previous_;
 }
 
 std::size_t ScratchArena::RoomFor(std::size_t bytes) noexcept {
@@ -153,6 +163,7 @@ void ScratchArena::EndOutermostScope() noexcept {
 // now and then a fault, or blocks freed twice. There the arena lives on the heap, and a key of
 // winpthreads, whose destructor is handed the arena itself, deletes it when the thread ends.
 ScratchArena& ThreadScratchArena() noexcept {
+    if (lentArena != nullptr) return *lentArena;
     static const pthread_key_t key = [] {
         pthread_key_t made;
         pthread_key_create(&made, [](void* arena) { delete static_cast<ScratchArena*>(arena); });
@@ -167,6 +178,7 @@ ScratchArena& ThreadScratchArena() noexcept {
 }
 #else
 ScratchArena& ThreadScratchArena() noexcept {
+    if (lentArena != nullptr) return *lentArena;
     thread_local ScratchArena arena;
     return arena;
 }

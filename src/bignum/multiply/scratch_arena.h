@@ -39,6 +39,19 @@ class ScratchArena {
         std::size_t live_;
     };
 
+    // While one lives on a thread, ThreadScratchArena() there is `arena`: for a run of products
+    // whose working memory was reserved beforehand, maybe on another thread. They nest.
+    class OnThisThread {
+      public:
+        explicit OnThisThread(ScratchArena& arena) noexcept;
+        ~OnThisThread();
+        OnThisThread(const OnThisThread&) = delete;
+        OnThisThread& operator=(const OnThisThread&) = delete;
+
+      private:
+        ScratchArena* previous_;
+    };
+
     // 64-byte aligned room for `bytes` bytes (uninitialised), or nullptr when the system has
     // no more memory. Valid until the innermost enclosing Scope ends.
     void* Allocate(std::size_t bytes) noexcept;
@@ -69,6 +82,7 @@ class ScratchArena {
     // Caps the bytes the arena may hold; allocations that would pass the cap fail. Lets tests
     // reach the out-of-memory paths of the products.
     void SetCapacityLimit(std::size_t bytes) noexcept { limit_ = bytes; }
+    std::size_t CapacityLimit() const noexcept { return limit_; }
 
   private:
     static constexpr int kMaxBlocks = 48;
@@ -97,9 +111,9 @@ class ScratchArena {
     std::size_t limit_ = ~std::size_t{0};
 };
 
-// The arena of the calling thread, used by MultiplyLimbs. The compute threads give theirs back
-// whenever they leave a job (thread_pool.cpp), so only callers' arenas keep memory between
-// products.
+// The arena of the calling thread (or the one an OnThisThread lends it), used by MultiplyLimbs. The
+// compute threads give theirs back whenever they leave a job (thread_pool.cpp), so only callers'
+// arenas keep memory between products.
 ScratchArena& ThreadScratchArena() noexcept;
 
 }  // namespace bignum

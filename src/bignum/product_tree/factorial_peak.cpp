@@ -40,29 +40,22 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
         (parallel ? 4 * scratch(range / 4 + 1, range / 4 + 1) : scratch(range / 2, range / 2)) +
         3 * 4 * swings;
     const std::uint64_t trees = std::uint64_t{n} / 16 + 8 + 4 * swings + products;
-    // Beside the two largest swings run the squarings up to (n/4)!, in two buffers of its
-    // length, with the working memory of their largest square.
-    const std::uint64_t lowerBuffer = limbBytes / 4 + 64;
-    const std::uint64_t lowerSquarings = 2 * lowerBuffer + scratch(limbs / 8 + 1, limbs / 8 + 1);
-    const std::uint64_t sideBySide = trees + lowerSquarings;
     // The C library keeps what a thread freed in blocks below its mapping threshold (32 MB
     // with glibc) for that thread's next requests instead of giving it back: as much as the
-    // side-by-side products had at once, again, for the rest of the run, and the buffers of
-    // the lower squarings while they are that small. Larger blocks go back to the system when
-    // freed; the squarings' working memory stays in an arena (scratch_arena.h) that the last
-    // squarings draw on in turn, or that a compute thread gives back when it leaves the job.
-    const std::uint64_t mappingThreshold = std::uint64_t{32} << 20;
-    const std::uint64_t kept =
-        parallel ? trees + (lowerBuffer < mappingThreshold ? 2 * lowerBuffer : 0) : 0;
+    // side-by-side products had at once, again, for the rest of the run. Larger blocks go back
+    // to the system when freed.
+    const std::uint64_t kept = parallel ? trees : 0;
 
-    // Then the squarings and products, in two buffers of n!'s length made once (a few limbs
-    // to spare each), beside the swings not yet used (the largest is the last) and the working
-    // memory of the largest square or product.
+    // The squarings and products, in two buffers of n!'s length made once (a few limbs to
+    // spare each) beside the working memory of the largest square or product, reserved once:
+    // made beside the smaller swings, then used by the squarings up to (n/4)! beside the two
+    // largest swings, then by the rest beside the swings not yet used (the largest is the
+    // last). So the chain stands beside the trees of the swings.
     const std::uint64_t squareScratch = scratch(limbs / 2 + 1, limbs / 2 + 1);
     const std::uint64_t productScratch = scratch(limbs, swing);
-    const std::uint64_t chain = 2 * (limbBytes + 64) + 4 * swings +
-                                (squareScratch > productScratch ? squareScratch : productScratch);
-    const std::uint64_t computing = twiddles + kept + (chain > sideBySide ? chain : sideBySide);
+    const std::uint64_t chain =
+        2 * (limbBytes + 64) + (squareScratch > productScratch ? squareScratch : productScratch);
+    const std::uint64_t computing = twiddles + kept + chain + trees;
     // Then the limbs, the number's copy of them and its text.
     const std::uint64_t writing = 2 * limbBytes + textBytes;
     return (computing > writing ? computing : writing) + perThread;

@@ -95,17 +95,24 @@ std::size_t LowZeros(const Limb* limbs, std::size_t size) {
     return zeros;
 }
 
-// Below this the working memory of a chain's products is a few thousand pages, and the arena
+// Below this the working memory of a chain's products is a few thousand pages, and an arena
 // keeps it from one step to the next anyway once it has grown.
 constexpr std::size_t kReserveFromBytes = std::size_t{8} << 20;
 
 // The squarings and products, each in memory its step before used: two buffers of n!'s
-// length, `result` and the squares', are made once and taken in turn, so that the pages of a
-// hundred MB are faulted in once and not at every step. Step k squares m_{k+1}! (in `result`)
-// into the squares' buffer, and writes the square times swing(m_k) back into `result`.
+// length, `result` and the squares', are made once and taken in turn, and the working memory
+// of the largest product is reserved once in an arena of the chain's own, so that the pages
+// of hundreds of MB are backed once, side by side, and not faulted in at every step by the
+// threads of a transform together. Step k squares m_{k+1}! (in `result`) into the squares'
+// buffer, and writes the square times swing(m_k) back into `result`.
 class Chain {
   public:
-    // False when memory ran out or a stop was requested. `swingLimbs`: the last swing's length.
+    // Under the cap the calling thread's products have (tests set one to reach the failures).
+    Chain() { arena_.SetCapacityLimit(ThreadScratchArena().CapacityLimit()); }
+
+    // Room for factorials up to `limbs` limbs, the last swing about `swingLimbs` long. Any
+    // thread may make it, and any thread then take the steps, one after the other. False when
+    // memory ran out or a stop was requested.
     bool Reserve(std::size_t limbs, std::size_t swingLimbs, std::vector<Limb>& result) {
         capacity_ = limbs;
         try {
@@ -115,14 +122,12 @@ class Chain {
             return false;
         }
         BackPagesSideBySide(squares_.get(), limbs * sizeof(Limb));
-        // The working memory of the largest step, the last, held from the first: each step then
-        // works in pages backed once, not in fresh ones that a transform's threads fault in
-        // together. Without it the products take their own as before.
+        // Without the reservation the products take their working memory as they go.
         const std::size_t scratch = NttScratchBytes(limbs, swingLimbs, true);
         const std::size_t squareScratch = NttScratchBytes(limbs / 2 + 1, limbs / 2 + 1, true);
         const std::size_t most = scratch > squareScratch ? scratch : squareScratch;
-        if (most >= kReserveFromBytes && !StopRequested()) (void)ThreadScratchArena().Reserve(most);
-        return true;
+        if (most >= kReserveFromBytes && !StopRequested()) (void)arena_.Reserve(most);
+        return !StopRequested();
     }
 
     // result[0, length) = x^2 * swing, x in result[0, length) before. The zero limbs at the
@@ -135,6 +140,7 @@ class Chain {
         const std::size_t shift = 2 * zeros + swingZeros;
         const std::size_t half = length - zeros;
         if (2 * half > capacity_) return false;
+        const ScratchArena::OnThisThread scratch(arena_);
         if (!SquareLimbs(result + zeros, half, squares_.get())) return false;
         const std::size_t square = Trimmed(squares_.get(), 2 * half);
         const std::size_t swingLength = swing.size() - swingZeros;
@@ -147,11 +153,10 @@ class Chain {
         return true;
     }
 
-    void Release() { squares_.reset(); }
-
   private:
     std::unique_ptr<Limb[]> squares_;
     std::size_t capacity_ = 0;
+    ScratchArena arena_;
 };
 
 }  // namespace
@@ -200,71 +205,65 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
             one(std::size_t(i - first));
         return true;
     };
-    // result = m_to!, from x = m_from! (taken) through the squarings and products by the swings
-    // from - 1 ... to.
-    const auto squarings = [&](int from, int to, std::vector<Limb>& x, std::vector<Limb>& result) {
-        if (from == to) {
-            result = std::move(x);
-            return WorkStatus::kDone;
-        }
-        // Every step's square and product is at most the length of its factorial (a limb or
-        // two more, before the top zeros go), and a factorial is within a limb of its estimate.
-        Chain chain;
-        if (!chain.Reserve(static_cast<std::size_t>(FactorialLimbsEstimate(levels.m[to])) + 8,
-                           swings[to].size(), result))
-            return Fail();
-        std::copy(x.begin(), x.end(), result.begin());
-        std::size_t length = x.size();
-        x = std::vector<Limb>();
+    // The chain's room is made beside the smaller swings and the base (on a few threads: see
+    // large_buffers.h); the two largest swings then beside the squarings up to m_2!, whose
+    // products are too short to keep every thread busy on their own; they are needed last.
+    const int upper = sideBySide && k >= 3 ? 2 : 0;
+    Chain chain;
+    std::size_t length = 0;
+    // The steps that take m_from! in `out` to m_to!.
+    const auto steps = [&](int from, int to) {
         for (int i = from - 1; i >= to; --i) {
             if (StopRequested()) return WorkStatus::kStopped;
-            if (!chain.Step(result.data(), length, swings[i])) return Fail();
+            if (!chain.Step(out.data(), length, swings[i])) return Fail();
             swings[i] = std::vector<Limb>();
             share(k + 1 + (k - 1 - i));
         }
-        result.resize(length);
         return WorkStatus::kDone;
     };
-
-    // The two largest swings are made side by side with everything below them: the smaller
-    // swings, the base and the squarings up to m_2!, whose products are too short to keep
-    // every thread busy on their own.
-    const int upper = sideBySide && k >= 3 ? 2 : 0;
-    std::vector<Limb> lower;  // m_upper!
-    WorkStatus lowerStatus = WorkStatus::kDone;
+    // Every step's square and product is at most the length of its factorial (a limb or two
+    // more, before the top zeros go), and a factorial is within a limb of its estimate.
+    const auto limbs = static_cast<std::size_t>(FactorialLimbsEstimate(n)) + 8;
+    const auto swingLimbs = static_cast<std::size_t>(SwingLimbsEstimate(n)) + 8;
     {
         OddPrimeSieve sieve;
         if (!sieve.Build(n)) return Fail();
-        const auto below = [&] {
-            if (!make(sieve, upper, k + 1)) {
-                lowerStatus = WorkStatus::kStopped;
-                return;
+        bool made = true, reserved = true;
+        const auto lower = [&](std::size_t part) {
+            if (part == 0) {
+                made = make(sieve, upper, k + 1);
+            } else {
+                reserved = chain.Reserve(limbs, swingLimbs, out);
             }
-            for (int i = upper; i <= k; ++i)
-                if (status[i] != WorkStatus::kDone) {
-                    lowerStatus = status[i];
-                    return;
-                }
-            lowerStatus = squarings(k, upper, base, lower);
         };
-        bool ran = true;
-        if (upper == 0) {
-            below();
-        } else {
-            ran = ParallelFor(2, [&](std::size_t part) {
+        const bool ran = sideBySide ? ParallelFor(2, lower) : (lower(0), lower(1), true);
+        if (!ran || !made) return WorkStatus::kStopped;
+        for (int i = upper; i <= k; ++i)
+            if (status[i] != WorkStatus::kDone) return status[i];
+        if (!reserved) return Fail();
+        std::copy(base.begin(), base.end(), out.begin());
+        length = base.size();
+        base = std::vector<Limb>();
+        WorkStatus lowerStatus = WorkStatus::kDone;
+        if (upper > 0 && !ParallelFor(2, [&](std::size_t part) {
                 if (part == 0) {
-                    below();
+                    lowerStatus = steps(k, upper);
                 } else if (!make(sieve, 0, upper)) {
                     status[0] = WorkStatus::kStopped;
                 }
-            });
-        }
-        if (!ran) return WorkStatus::kStopped;
+            }))
+            return WorkStatus::kStopped;
+        if (lowerStatus != WorkStatus::kDone) return lowerStatus;
+        for (int i = 0; i < upper; ++i)
+            if (status[i] != WorkStatus::kDone) return status[i];
     }
-    if (lowerStatus != WorkStatus::kDone) return lowerStatus;
-    for (int i = 0; i < upper; ++i)
-        if (status[i] != WorkStatus::kDone) return status[i];
-    return squarings(upper, 0, lower, out);
+    // What the swings' products kept on this thread is of no use to the squarings, which work
+    // in the chain's own memory.
+    ThreadScratchArena().Release();
+    const WorkStatus status0 = steps(upper > 0 ? upper : k, 0);
+    if (status0 != WorkStatus::kDone) return status0;
+    out.resize(length);
+    return WorkStatus::kDone;
 }
 
 }  // namespace bignum

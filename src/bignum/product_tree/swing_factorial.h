@@ -15,9 +15,10 @@
 // the twos through the squarings makes them some 5 % longer.
 //
 // The base and every swing are independent: they are made side by side on the compute
-// threads, each through a balanced product, the two largest swings beside the squarings
-// below them; the squarings and products run one after the other, each using every thread
-// inside itself.
+// threads, each through a balanced product, the smaller ones beside the making of the
+// squarings' memory (its pages backed once for all of them), the two largest beside the
+// squarings below them; the squarings and products run one after the other, each using every
+// thread inside itself.
 
 #include <cstdint>
 #include <vector>
