@@ -121,6 +121,13 @@ void ScratchArena::Release() noexcept {
     reserved_ = 0;
 }
 
+void ScratchArena::ReleaseSideBySide() noexcept {
+    if (depth_ != 0) return;
+    for (int i = 0; i < count_; ++i)
+        GiveBackPagesSideBySide(blocks_[i].base, blocks_[i].capacity);
+    Release();
+}
+
 std::size_t ScratchArena::RetainedBytes() const noexcept {
     std::size_t total = 0;
     for (int i = 0; i < count_; ++i)

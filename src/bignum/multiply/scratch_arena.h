@@ -77,6 +77,11 @@ class ScratchArena {
     // Scope open).
     void Release() noexcept;
 
+    // The same with the pages of the large blocks given back by a few compute threads side by
+    // side first (number/large_buffers.h), for the end of a long run: freeing a GB on one
+    // thread takes some 150 ms. Not for a compute thread between two jobs.
+    void ReleaseSideBySide() noexcept;
+
     std::size_t RetainedBytes() const noexcept;
 
     // Caps the bytes the arena may hold; allocations that would pass the cap fail. Lets tests

@@ -1,5 +1,6 @@
 #pragma once
-// The pages of the big buffers of a factorial and its text.
+// The pages of the big buffers of a factorial and its text: backed, and given back, side by
+// side.
 //
 // A buffer of hundreds of MB is backed by the system a page at a time as it is first written,
 // a fault every 4 KB. Filled by one thread (a std::string or std::vector set to its size,
@@ -19,5 +20,12 @@ namespace bignum {
 // system cannot be asked to back pages without writing them (before Linux 5.14, other
 // systems), nothing happens and the one thread takes the faults as before.
 void BackPagesSideBySide(void* block, std::size_t bytes) noexcept;
+
+// For a big buffer about to be freed, whose contents are of no more use: has a few compute
+// threads give its pages back to the system side by side (which frees them a page at a time,
+// about as slowly as it backs them), so that the free itself is quick. Its bytes read as zeros
+// afterwards. Where the system cannot be asked, nothing happens and the free takes as long as
+// before. Not for a compute thread between two jobs (the pool's own release is plain).
+void GiveBackPagesSideBySide(void* block, std::size_t bytes) noexcept;
 
 }  // namespace bignum

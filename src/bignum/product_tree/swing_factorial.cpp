@@ -109,6 +109,13 @@ class Chain {
   public:
     // Under the cap the calling thread's products have (tests set one to reach the failures).
     Chain() { arena_.SetCapacityLimit(ThreadScratchArena().CapacityLimit()); }
+    // Hundreds of MB, freed on the path everything after the factorial waits on.
+    ~Chain() {
+        if (squares_ != nullptr) GiveBackPagesSideBySide(squares_.get(), capacity_ * sizeof(Limb));
+        arena_.ReleaseSideBySide();
+    }
+    Chain(const Chain&) = delete;
+    Chain& operator=(const Chain&) = delete;
 
     // Room for factorials up to `limbs` limbs, the last swing about `swingLimbs` long. Any
     // thread may make it, and any thread then take the steps, one after the other. False when
