@@ -66,11 +66,31 @@ struct Plan {
     std::size_t piece;  // kPieces: points of the long side a piece
 };
 
-// pa >= pb points. The plan with the least work; a product through one length costs three
-// transforms (two for a square).
-Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
+Shape ShapeFor(std::size_t n);
+
+// From this many coefficients on, a product that may use `threads` threads weighs its plans by
+// the threads their transforms can keep busy (Width); shorter ones are chosen by work alone,
+// the same at every thread count.
+constexpr std::size_t kWidthFromPoints = std::size_t{1} << 16;
+
+// The threads a transform of n points keeps busy: the rows of its primes (the column steps
+// have more strips than that), none but the caller's below kParallelFromLength. Pieces of a
+// few rows each, one after the other, would leave most threads idle in a long product that
+// one longer transform keeps all busy (at 10^7! a product of 334 069 limbs by a swing of
+// 20 905 took 2^15-point pieces of one row: three threads).
+double Width(std::size_t n, unsigned threads) {
+    if (threads <= 1 || n < kParallelFromLength) return 1.0;
+    const double items = double(kNttPrimeCount) * double(ShapeFor(n).rows);
+    return items < double(threads) ? items : double(threads);
+}
+
+// pa >= pb points. The plan with the least work, or on `threads` threads the least work a
+// thread; a product through one length costs three transforms (two for a square).
+Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2, unsigned threads) {
     const std::size_t count = pa + pb - 1;
     const double perProduct = square ? 2.0 : 3.0;
+    if (count < kWidthFromPoints) threads = 1;
+    const auto cost = [&](std::size_t n) { return TransformCost(n) / Width(n, threads); };
     Plan best{NttLayout::kWhole, 0, 0, 0};
     double bestCost = -1;
     const auto consider = [&](const Plan& plan, double cost) {
@@ -80,7 +100,7 @@ Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
         }
     };
     if (const std::size_t n = LengthAtLeast(count, maxLog2); n != 0)
-        consider(Plan{NttLayout::kWhole, n, 0, 0}, perProduct * TransformCost(n));
+        consider(Plan{NttLayout::kWhole, n, 0, 0}, perProduct * cost(n));
     // Shorter lengths, down to what the short side allows (5 2^k >= pb for k >= lowest - 3).
     const int lowest = CeilLog2(pb < kNttMinLength ? kNttMinLength : pb);
     for (int k = lowest < 3 ? 0 : lowest - 3; k <= maxLog2; ++k) {
@@ -93,7 +113,7 @@ Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
                 const std::size_t top = LengthAtLeast(2 * h - 1, maxLog2);
                 if (top != 0 && top <= n)
                     consider(Plan{NttLayout::kWrapped, n, top, 0},
-                             perProduct * (TransformCost(n) + TransformCost(top)));
+                             perProduct * (cost(n) + cost(top)));
             }
             // Pieces of the long side against one transform of the short side.
             if (!square && n > pb) {
@@ -101,7 +121,7 @@ Plan ChoosePlan(std::size_t pa, std::size_t pb, bool square, int maxLog2) {
                 const std::size_t pieces = (pa + piece - 1) / piece;
                 if (pieces > 1)
                     consider(Plan{NttLayout::kPieces, n, 0, piece},
-                             (1.0 + 2.0 * double(pieces)) * TransformCost(n));
+                             (1.0 + 2.0 * double(pieces)) * cost(n));
             }
         }
     }
@@ -672,20 +692,17 @@ bool PieceProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::
 
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
     if (la < lb) std::swap(la, lb);
-    return ChoosePlan(PointsOf(la), PointsOf(lb), square, maxLog2Length).layout;
+    return ChoosePlan(PointsOf(la), PointsOf(lb), square, maxLog2Length, 1).layout;
 }
 
 std::size_t NttLengthFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length) {
     if (la < lb) std::swap(la, lb);
-    return ChoosePlan(PointsOf(la), PointsOf(lb), square, maxLog2Length).n;
+    return ChoosePlan(PointsOf(la), PointsOf(lb), square, maxLog2Length, 1).n;
 }
 
-std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
-    (void)parallel;
-    if (la < lb) std::swap(la, lb);
-    const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
-    const bool square = false;  // a square takes less: the product's bound covers it
-    const Plan plan = ChoosePlan(pa, pb, square, kNttMaxLog2Length);
+namespace {
+
+std::size_t ScratchBytesOf(const Plan& plan, std::size_t pa, std::size_t pb) {
     if (plan.n == 0) return 0;
     const Shape s = ShapeFor(plan.n);
     const std::size_t array = ArrayBytes(Entries(s));
@@ -709,6 +726,21 @@ std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
     return bytes;
 }
 
+}  // namespace
+
+std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
+    if (la < lb) std::swap(la, lb);
+    const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
+    const bool square = false;  // a square takes less: the product's bound covers it
+    const std::size_t one =
+        ScratchBytesOf(ChoosePlan(pa, pb, square, kNttMaxLog2Length, 1), pa, pb);
+    if (!parallel) return one;
+    // The product may be kept on one thread (KeepProductsOnThisThread) or not.
+    const std::size_t all =
+        ScratchBytesOf(ChoosePlan(pa, pb, square, kNttMaxLog2Length, ComputeThreads()), pa, pb);
+    return one > all ? one : all;
+}
+
 bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, Limb* out,
                  ScratchArena& arena, const NttOptions& options) {
     if (la < lb) {
@@ -721,12 +753,13 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     if (maxLog2 < CeilLog2(kNttMinLength)) maxLog2 = CeilLog2(kNttMinLength);
     const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
     if (pb > kNttMaxShortPoints) return false;
-    const Plan plan = ChoosePlan(pa, pb, square, maxLog2);
+    const bool split = ProductsMaySplit();
+    const Plan plan = ChoosePlan(pa, pb, square, maxLog2, split ? ComputeThreads() : 1);
     if (plan.n == 0) return false;  // the short side does not fit the longest transform
     const NttKernels& kernels = options.kernels ? *options.kernels : BestNttKernels();
     if (TwiddlesFor(0, kernels.lanes, kernels.format) == nullptr) return false;
     ScratchArena::Scope scope(arena);
-    Engine engine(arena, kernels, plan.n >= kParallelFromLength && ProductsMaySplit(),
+    Engine engine(arena, kernels, plan.n >= kParallelFromLength && split,
                   options.primeByPrimeFromLength);
     LimbAccumulator acc{out, la + lb, 0, DigitCarry{}};
     bool done = false;

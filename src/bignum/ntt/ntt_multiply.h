@@ -30,16 +30,19 @@ struct NttOptions {
 // How NttMultiply lays a product onto transforms (see ntt_multiply.cpp): one cyclic product
 // long enough for all coefficients; the long side in pieces against one transform of the short
 // side; or a cyclic product shorter than the product, its wrapped top taken off with the help
-// of a small product of the operands' tops. For tests that must reach each of them.
+// of a small product of the operands' tops. For tests that must reach each of them: the plan
+// on one thread (long products on many threads weigh their plans by the threads they keep
+// busy, and may take another).
 enum class NttLayout { kWhole, kPieces, kWrapped };
 NttLayout NttLayoutFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length);
 
-// The transform length (points) the product's main cyclic product uses.
+// The transform length (points) the product's main cyclic product uses on one thread.
 std::size_t NttLengthFor(std::size_t la, std::size_t lb, bool square, int maxLog2Length);
 
 // Bytes of working memory NttMultiply takes from its arena for a product of la by lb limbs
-// (the primes side by side when `parallel`), squares included. An upper bound for memory
-// estimates; the twiddle tables are apart (NttTwiddleBytes).
+// (on one thread, or when `parallel` on one or all compute threads, whose plans may differ),
+// squares included. An upper bound for memory estimates; the twiddle tables are apart
+// (NttTwiddleBytes).
 std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel);
 
 // Same contract as MultiplyLimbs; working memory comes from `arena`. a == b with la == lb is
