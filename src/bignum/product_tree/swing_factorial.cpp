@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "bignum/compute_threads.h"
@@ -117,10 +118,9 @@ class Chain {
     Chain(const Chain&) = delete;
     Chain& operator=(const Chain&) = delete;
 
-    // Room for factorials up to `limbs` limbs, the last swing about `swingLimbs` long. Any
-    // thread may make it, and any thread then take the steps, one after the other. False when
-    // memory ran out or a stop was requested.
-    bool Reserve(std::size_t limbs, std::size_t swingLimbs, std::vector<Limb>& result) {
+    // Room for factorials up to `limbs` limbs. Any thread may make it, and any thread then take
+    // the steps, one after the other. False when memory ran out or a stop was requested.
+    bool Reserve(std::size_t limbs, std::vector<Limb>& result) {
         capacity_ = limbs;
         try {
             if (!SizeProductUnlessStopped(result, limbs)) return false;
@@ -129,13 +129,20 @@ class Chain {
             return false;
         }
         BackPagesSideBySide(squares_.get(), limbs * sizeof(Limb));
-        // Without the reservation the products take their working memory as they go.
-        const std::size_t scratch = NttScratchBytes(limbs, swingLimbs, true);
-        const std::size_t squareScratch = NttScratchBytes(limbs / 2 + 1, limbs / 2 + 1, true);
-        const std::size_t most = scratch > squareScratch ? scratch : squareScratch;
-        if (most >= kReserveFromBytes && !StopRequested()) (void)arena_.Reserve(most);
         return !StopRequested();
     }
+
+    // The working memory of the largest step, the last swing about `swingLimbs` long, for the
+    // steps after UseScratch(); the steps before it draw on their thread's own arena, so that
+    // this may be made beside them. Without it the later steps take theirs as they go.
+    void ReserveScratch(std::size_t swingLimbs) {
+        const std::size_t scratch = NttScratchBytes(capacity_, swingLimbs, true);
+        const std::size_t squareScratch =
+            NttScratchBytes(capacity_ / 2 + 1, capacity_ / 2 + 1, true);
+        const std::size_t most = scratch > squareScratch ? scratch : squareScratch;
+        if (most >= kReserveFromBytes && !StopRequested()) (void)arena_.Reserve(most);
+    }
+    void UseScratch() { useScratch_ = true; }
 
     // result[0, length) = x^2 * swing, x in result[0, length) before. The zero limbs at the
     // bottom of both (m! ends in some m / 4 decimal zeros: 4 % of its limbs) are left out of
@@ -147,7 +154,8 @@ class Chain {
         const std::size_t shift = 2 * zeros + swingZeros;
         const std::size_t half = length - zeros;
         if (2 * half > capacity_) return false;
-        const ScratchArena::OnThisThread scratch(arena_);
+        std::optional<ScratchArena::OnThisThread> scratch;
+        if (useScratch_) scratch.emplace(arena_);
         if (!SquareLimbs(result + zeros, half, squares_.get())) return false;
         const std::size_t square = Trimmed(squares_.get(), 2 * half);
         const std::size_t swingLength = swing.size() - swingZeros;
@@ -164,6 +172,7 @@ class Chain {
     std::unique_ptr<Limb[]> squares_;
     std::size_t capacity_ = 0;
     ScratchArena arena_;
+    bool useScratch_ = false;
 };
 
 }  // namespace
@@ -212,9 +221,10 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
             one(std::size_t(i - first));
         return true;
     };
-    // The chain's room is made beside the smaller swings and the base (on a few threads: see
-    // large_buffers.h); the two largest swings then beside the squarings up to m_2!, whose
-    // products are too short to keep every thread busy on their own; they are needed last.
+    // The chain's buffers are made beside the smaller swings and the base (on a few threads:
+    // see large_buffers.h); the two largest swings then beside the squarings up to m_2!, whose
+    // products are too short to keep every thread busy on their own (they are needed last),
+    // and beside both the working memory of the squarings after.
     const int upper = sideBySide && k >= 3 ? 2 : 0;
     Chain chain;
     std::size_t length = 0;
@@ -240,7 +250,8 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
             if (part == 0) {
                 made = make(sieve, upper, k + 1);
             } else {
-                reserved = chain.Reserve(limbs, swingLimbs, out);
+                reserved = chain.Reserve(limbs, out);
+                if (upper == 0) chain.ReserveScratch(swingLimbs);
             }
         };
         const bool ran = sideBySide ? ParallelFor(2, lower) : (lower(0), lower(1), true);
@@ -252,11 +263,13 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
         length = base.size();
         base = std::vector<Limb>();
         WorkStatus lowerStatus = WorkStatus::kDone;
-        if (upper > 0 && !ParallelFor(2, [&](std::size_t part) {
+        if (upper > 0 && !ParallelFor(3, [&](std::size_t part) {
                 if (part == 0) {
                     lowerStatus = steps(k, upper);
-                } else if (!make(sieve, 0, upper)) {
-                    status[0] = WorkStatus::kStopped;
+                } else if (part == 1) {
+                    if (!make(sieve, 0, upper)) status[0] = WorkStatus::kStopped;
+                } else {
+                    chain.ReserveScratch(swingLimbs);
                 }
             }))
             return WorkStatus::kStopped;
@@ -264,9 +277,10 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
         for (int i = 0; i < upper; ++i)
             if (status[i] != WorkStatus::kDone) return status[i];
     }
-    // What the swings' products kept on this thread is of no use to the squarings, which work
-    // in the chain's own memory.
+    // What the swings' products and the lower squarings kept on this thread is of no use to
+    // the squarings left, which work in the chain's own memory.
     ThreadScratchArena().Release();
+    chain.UseScratch();
     const WorkStatus status0 = steps(upper > 0 ? upper : k, 0);
     if (status0 != WorkStatus::kDone) return status0;
     out.resize(length);
