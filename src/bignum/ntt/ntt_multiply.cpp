@@ -702,22 +702,24 @@ std::size_t NttLengthFor(std::size_t la, std::size_t lb, bool square, int maxLog
 
 namespace {
 
-std::size_t ScratchBytesOf(const Plan& plan, std::size_t pa, std::size_t pb) {
+std::size_t ScratchBytesOf(const Plan& plan, std::size_t pa, std::size_t pb, bool square) {
     if (plan.n == 0) return 0;
     const Shape s = ShapeFor(plan.n);
     const std::size_t array = ArrayBytes(Entries(s));
     const std::size_t carries =
         ScratchArena::RoomFor(((pa + pb) / s.cols + 2) * sizeof(DigitCarry));
-    // Three transforms' room when the primes go one at a time, six side by side.
+    // Three transforms' room when the primes go one at a time; else one a prime for each
+    // operand transformed (a square's one).
     const bool oneByOne = plan.layout != NttLayout::kPieces && plan.n >= kNttPrimeByPrimeFromLength;
-    std::size_t bytes = (oneByOne ? 3 : 2 * kNttPrimeCount) * array + ColumnTablesBytes(s) +
+    const std::size_t operands = square ? 1 : 2;
+    std::size_t bytes = (oneByOne ? 3 : operands * kNttPrimeCount) * array + ColumnTablesBytes(s) +
                         RowTwistsBytes(s) + carries;
     if (plan.layout == NttLayout::kWrapped) {
         const std::size_t h = pa + pb - 1 - plan.n;
         const Shape t = ShapeFor(plan.top);
         // The extras stay; the tops' product is gone before the main one starts.
-        const std::size_t topBytes =
-            2 * kNttPrimeCount * ArrayBytes(Entries(t)) + ColumnTablesBytes(t) + RowTwistsBytes(t);
+        const std::size_t topBytes = operands * kNttPrimeCount * ArrayBytes(Entries(t)) +
+                                     ColumnTablesBytes(t) + RowTwistsBytes(t);
         const std::size_t mainBytes = bytes;
         bytes = kNttPrimeCount * ArrayBytes(h) + (topBytes > mainBytes ? topBytes : mainBytes);
     } else if (plan.layout == NttLayout::kPieces) {
@@ -728,16 +730,16 @@ std::size_t ScratchBytesOf(const Plan& plan, std::size_t pa, std::size_t pb) {
 
 }  // namespace
 
-std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel) {
+std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel, bool square) {
     if (la < lb) std::swap(la, lb);
     const std::size_t pa = PointsOf(la), pb = PointsOf(lb);
-    const bool square = false;  // a square takes less: the product's bound covers it
+    square = square && la == lb;
     const std::size_t one =
-        ScratchBytesOf(ChoosePlan(pa, pb, square, kNttMaxLog2Length, 1), pa, pb);
+        ScratchBytesOf(ChoosePlan(pa, pb, square, kNttMaxLog2Length, 1), pa, pb, square);
     if (!parallel) return one;
     // The product may be kept on one thread (KeepProductsOnThisThread) or not.
-    const std::size_t all =
-        ScratchBytesOf(ChoosePlan(pa, pb, square, kNttMaxLog2Length, ComputeThreads()), pa, pb);
+    const std::size_t all = ScratchBytesOf(
+        ChoosePlan(pa, pb, square, kNttMaxLog2Length, ComputeThreads()), pa, pb, square);
     return one > all ? one : all;
 }
 

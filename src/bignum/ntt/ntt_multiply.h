@@ -41,9 +41,9 @@ std::size_t NttLengthFor(std::size_t la, std::size_t lb, bool square, int maxLog
 
 // Bytes of working memory NttMultiply takes from its arena for a product of la by lb limbs
 // (on one thread, or when `parallel` on one or all compute threads, whose plans may differ),
-// squares included. An upper bound for memory estimates; the twiddle tables are apart
-// (NttTwiddleBytes).
-std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel);
+// squares included (`square`: of a square only, la == lb, which takes less). An upper bound
+// for memory estimates; the twiddle tables are apart (NttTwiddleBytes).
+std::size_t NttScratchBytes(std::size_t la, std::size_t lb, bool parallel, bool square = false);
 
 // Same contract as MultiplyLimbs; working memory comes from `arena`. a == b with la == lb is
 // a square, which transforms its operand once.

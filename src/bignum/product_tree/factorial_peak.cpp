@@ -48,15 +48,17 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
 
     // The squarings and products, in two buffers of n!'s length made once (a few limbs to
     // spare each) beside the smaller swings; then the squarings up to (n/4)!, in the working
-    // memory of their thread, beside the two largest swings and the reserving of the working
-    // memory of the largest square or product, which the rest use beside the swings not yet
-    // used (the largest is the last). So the chain stands beside the trees of the swings.
+    // memory of their thread, beside the two largest swings; then the rest, beside the swings
+    // not yet used (the largest is the last), in the working memory of the largest square or
+    // product, reserved once the swings' trees are gone.
+    const std::uint64_t buffers = 2 * (limbBytes + 64);
+    const std::uint64_t lowerScratch = scratch(limbs / 8 + 1, limbs / 8 + 1);
+    const std::uint64_t sideBySide = trees + buffers + lowerScratch;
     const std::uint64_t squareScratch = scratch(limbs / 2 + 1, limbs / 2 + 1);
     const std::uint64_t productScratch = scratch(limbs, swing);
     const std::uint64_t chain =
-        2 * (limbBytes + 64) + (squareScratch > productScratch ? squareScratch : productScratch);
-    const std::uint64_t lowerScratch = scratch(limbs / 8 + 1, limbs / 8 + 1);
-    const std::uint64_t computing = twiddles + kept + chain + trees + lowerScratch;
+        buffers + 4 * swings + (squareScratch > productScratch ? squareScratch : productScratch);
+    const std::uint64_t computing = twiddles + kept + (chain > sideBySide ? chain : sideBySide);
     // Then the limbs, the number's copy of them and its text.
     const std::uint64_t writing = 2 * limbBytes + textBytes;
     return (computing > writing ? computing : writing) + perThread;

@@ -133,12 +133,12 @@ class Chain {
     }
 
     // The working memory of the largest step, the last swing about `swingLimbs` long, for the
-    // steps after UseScratch(); the steps before it draw on their thread's own arena, so that
-    // this may be made beside them. Without it the later steps take theirs as they go.
+    // steps after UseScratch(); the steps before it draw on their thread's own arena. Without
+    // it the later steps take theirs as they go.
     void ReserveScratch(std::size_t swingLimbs) {
         const std::size_t scratch = NttScratchBytes(capacity_, swingLimbs, true);
         const std::size_t squareScratch =
-            NttScratchBytes(capacity_ / 2 + 1, capacity_ / 2 + 1, true);
+            NttScratchBytes(capacity_ / 2 + 1, capacity_ / 2 + 1, true, true);
         const std::size_t most = scratch > squareScratch ? scratch : squareScratch;
         if (most >= kReserveFromBytes && !StopRequested()) (void)arena_.Reserve(most);
     }
@@ -223,8 +223,7 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
     };
     // The chain's buffers are made beside the smaller swings and the base (on a few threads:
     // see large_buffers.h); the two largest swings then beside the squarings up to m_2!, whose
-    // products are too short to keep every thread busy on their own (they are needed last),
-    // and beside both the working memory of the squarings after.
+    // products are too short to keep every thread busy on their own (they are needed last).
     const int upper = sideBySide && k >= 3 ? 2 : 0;
     Chain chain;
     std::size_t length = 0;
@@ -251,7 +250,6 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
                 made = make(sieve, upper, k + 1);
             } else {
                 reserved = chain.Reserve(limbs, out);
-                if (upper == 0) chain.ReserveScratch(swingLimbs);
             }
         };
         const bool ran = sideBySide ? ParallelFor(2, lower) : (lower(0), lower(1), true);
@@ -263,13 +261,11 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
         length = base.size();
         base = std::vector<Limb>();
         WorkStatus lowerStatus = WorkStatus::kDone;
-        if (upper > 0 && !ParallelFor(3, [&](std::size_t part) {
+        if (upper > 0 && !ParallelFor(2, [&](std::size_t part) {
                 if (part == 0) {
                     lowerStatus = steps(k, upper);
-                } else if (part == 1) {
-                    if (!make(sieve, 0, upper)) status[0] = WorkStatus::kStopped;
-                } else {
-                    chain.ReserveScratch(swingLimbs);
+                } else if (!make(sieve, 0, upper)) {
+                    status[0] = WorkStatus::kStopped;
                 }
             }))
             return WorkStatus::kStopped;
@@ -278,8 +274,11 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
             if (status[i] != WorkStatus::kDone) return status[i];
     }
     // What the swings' products and the lower squarings kept on this thread is of no use to
-    // the squarings left, which work in the chain's own memory.
-    ThreadScratchArena().Release();
+    // the squarings left, which work in the chain's own memory. That is backed only now:
+    // beside the swings' trees, which fault in memory of their own all along, backing GBs
+    // slowed both down (at the largest n, 8.9 to 11.7 s).
+    ThreadScratchArena().ReleaseSideBySide();
+    chain.ReserveScratch(swingLimbs);
     chain.UseScratch();
     const WorkStatus status0 = steps(upper > 0 ? upper : k, 0);
     if (status0 != WorkStatus::kDone) return status0;
