@@ -94,6 +94,27 @@ TEST(ScratchArena, AReservedBlockServesTheCallsThatFollowUntilReleased) {
     EXPECT_FALSE(arena.Reserve(2 * kMiB));
 }
 
+TEST(ScratchArena, ALentArenaServesTheThreadsProductsWhileItIsLent) {
+    ScratchArena& own = bignum::ThreadScratchArena();
+    ScratchArena lent, inner;
+    {
+        const ScratchArena::OnThisThread outer(lent);
+        EXPECT_EQ(&bignum::ThreadScratchArena(), &lent);
+        {
+            const ScratchArena::OnThisThread nested(inner);
+            EXPECT_EQ(&bignum::ThreadScratchArena(), &inner);
+        }
+        EXPECT_EQ(&bignum::ThreadScratchArena(), &lent);
+        std::mt19937_64 rng(9);
+        const limbtest::Limbs a = limbtest::RandomLimbs(rng, 3000);
+        limbtest::Limbs out(2 * a.size());
+        ASSERT_TRUE(bignum::MultiplyLimbs(a.data(), a.size(), a.data(), a.size(), out.data()));
+        EXPECT_EQ(out, limbtest::SchoolbookProduct(a, a));
+        EXPECT_GT(lent.RetainedBytes(), 0u);  // the product's working memory came from it
+    }
+    EXPECT_EQ(&bignum::ThreadScratchArena(), &own);
+}
+
 TEST(ScratchArena, ProductsReportFalseWhenWorkingMemoryRunsOut) {
     ScratchArena& arena = bignum::ThreadScratchArena();
     bignum::ReleaseMultiplyScratch();
