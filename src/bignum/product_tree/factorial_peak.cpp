@@ -1,10 +1,14 @@
 #include "bignum/product_tree/factorial_peak.h"
 
+#include <algorithm>
+
+#include "bignum/multiply/scratch_arena.h"
 #include "bignum/ntt/ntt_kernels.h"
 #include "bignum/ntt/ntt_multiply.h"
 #include "bignum/ntt/ntt_twiddles.h"
 #include "bignum/product_tree/balanced_product.h"
 #include "bignum/product_tree/factorial_blocks.h"
+#include "bignum/product_tree/swing_factorial.h"
 #include "bignum/product_tree/swing_factors.h"
 
 namespace bignum {
@@ -54,10 +58,14 @@ std::uint64_t SwingFactorialPeakBytes(std::uint32_t n, unsigned threads) noexcep
     const std::uint64_t buffers = 2 * (limbBytes + 64);
     const std::uint64_t lowerScratch = scratch(limbs / 8 + 1, limbs / 8 + 1);
     const std::uint64_t sideBySide = trees + buffers + lowerScratch;
-    const std::uint64_t squareScratch = scratch(limbs / 2 + 1, limbs / 2 + 1);
-    const std::uint64_t productScratch = scratch(limbs, swing);
-    const std::uint64_t chain =
-        buffers + 4 * swings + (squareScratch > productScratch ? squareScratch : productScratch);
+    // That working memory is reserved once at the size of the largest step and never grows
+    // (not twice, as an arena that grows may hold), unless it is too small to be reserved.
+    const std::size_t reserved =
+        SwingChainScratchBytes(SwingChainLimbs(n), SwingChainSwingLimbs(n), parallel);
+    const std::uint64_t stepScratch =
+        reserved != 0 ? ScratchArena::RoomFor(reserved)
+                      : std::max(scratch(limbs / 2 + 1, limbs / 2 + 1), scratch(limbs, swing));
+    const std::uint64_t chain = buffers + 4 * swings + stepScratch;
     const std::uint64_t computing = twiddles + kept + (chain > sideBySide ? chain : sideBySide);
     // Then the limbs, the number's copy of them and its text.
     const std::uint64_t writing = 2 * limbBytes + textBytes;

@@ -96,10 +96,6 @@ std::size_t LowZeros(const Limb* limbs, std::size_t size) {
     return zeros;
 }
 
-// Below this the working memory of a chain's products is a few thousand pages, and an arena
-// keeps it from one step to the next anyway once it has grown.
-constexpr std::size_t kReserveFromBytes = std::size_t{8} << 20;
-
 // The squarings and products, each in memory its step before used: two buffers of n!'s
 // length, `result` and the squares', are made once and taken in turn, and the working memory
 // of the largest product is reserved once in an arena of the chain's own, so that the pages
@@ -136,11 +132,8 @@ class Chain {
     // steps after UseScratch(); the steps before it draw on their thread's own arena. Without
     // it the later steps take theirs as they go.
     void ReserveScratch(std::size_t swingLimbs) {
-        const std::size_t scratch = NttScratchBytes(capacity_, swingLimbs, true);
-        const std::size_t squareScratch =
-            NttScratchBytes(capacity_ / 2 + 1, capacity_ / 2 + 1, true, true);
-        const std::size_t most = scratch > squareScratch ? scratch : squareScratch;
-        if (most >= kReserveFromBytes && !StopRequested()) (void)arena_.Reserve(most);
+        const std::size_t most = SwingChainScratchBytes(capacity_, swingLimbs, true);
+        if (most != 0 && !StopRequested()) (void)arena_.Reserve(most);
     }
     void UseScratch() { useScratch_ = true; }
 
@@ -176,6 +169,25 @@ class Chain {
 };
 
 }  // namespace
+
+std::size_t SwingChainScratchBytes(std::size_t limbs, std::size_t swingLimbs,
+                                   bool parallel) noexcept {
+    // Below this it is a few thousand pages, and an arena keeps it from one step to the next
+    // anyway once it has grown.
+    constexpr std::size_t kReserveFromBytes = std::size_t{8} << 20;
+    const std::size_t product = NttScratchBytes(limbs, swingLimbs, parallel);
+    const std::size_t square = NttScratchBytes(limbs / 2 + 1, limbs / 2 + 1, parallel, true);
+    const std::size_t most = product > square ? product : square;
+    return most >= kReserveFromBytes ? most : 0;
+}
+
+std::size_t SwingChainLimbs(std::uint32_t n) noexcept {
+    return static_cast<std::size_t>(FactorialLimbsEstimate(n)) + 8;
+}
+
+std::size_t SwingChainSwingLimbs(std::uint32_t n) noexcept {
+    return static_cast<std::size_t>(SwingLimbsEstimate(n)) + 8;
+}
 
 WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
                           ProductProgress progress) noexcept {
@@ -237,10 +249,8 @@ WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
         }
         return WorkStatus::kDone;
     };
-    // Every step's square and product is at most the length of its factorial (a limb or two
-    // more, before the top zeros go), and a factorial is within a limb of its estimate.
-    const auto limbs = static_cast<std::size_t>(FactorialLimbsEstimate(n)) + 8;
-    const auto swingLimbs = static_cast<std::size_t>(SwingLimbsEstimate(n)) + 8;
+    const std::size_t limbs = SwingChainLimbs(n);
+    const std::size_t swingLimbs = SwingChainSwingLimbs(n);
     {
         OddPrimeSieve sieve;
         if (!sieve.Build(n)) return Fail();

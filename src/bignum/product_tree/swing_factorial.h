@@ -34,6 +34,19 @@ namespace bignum {
 // The unrolling stops at the first m below it.
 inline constexpr std::uint32_t kSwingFromN = 256;
 
+// The working memory the squarings and products of n! take from the arena reserved for
+// them once (so that it never grows, and its pages are backed once), for factorials of up
+// to `limbs` limbs and a last swing of about `swingLimbs`; 0 when that is so little that the
+// steps take theirs as they go.
+std::size_t SwingChainScratchBytes(std::size_t limbs, std::size_t swingLimbs,
+                                   bool parallel) noexcept;
+
+// The lengths SwingFactorial sizes that chain for: every step's square and product is at
+// most the length of its factorial (a limb or two more, before the top zeros go), and a
+// factorial is within a limb of its estimate.
+std::size_t SwingChainLimbs(std::uint32_t n) noexcept;
+std::size_t SwingChainSwingLimbs(std::uint32_t n) noexcept;
+
 // n! (n >= kSwingFromN) into out, `progress.credit` units counted through the run. out is
 // unspecified unless kDone.
 WorkStatus SwingFactorial(std::uint32_t n, std::vector<Limb>& out,
