@@ -350,18 +350,13 @@ class Engine {
             into.source = transform::RowSource{x, count};
         } else {
             into.source = transform::RowSource{};
-            const std::size_t width = k_.stripColumns(s.rows, s.cols), strips = s.cols / width;
-            if (!ForEach(primes.count() * strips, [&](std::size_t item) {
-                    const int i = primes.first + int(item / strips);
-                    k_.forwardColumns(into.r[i], s, StripOf(item % strips, strips) * width, x,
-                                      count, columns_.tables[i], i);
+            if (!ForEachStrip(s, primes, [&](int i, std::size_t col) {
+                    k_.forwardColumns(into.r[i], s, col, x, count, columns_.tables[i], i);
                 }))
                 return false;
         }
         if (!rows) return true;
-        return ForEach(primes.count() * s.rows, [&](std::size_t item) {
-            const int i = primes.first + int(item / s.rows);
-            const std::size_t row = item % s.rows;
+        return ForEachRow(s, primes, [&](int i, std::size_t row) {
             k_.forwardRow(into.r[i] + row * s.stride, s, transform::Twist{twists_.in[i][row]},
                           into.source, i);
         });
@@ -372,9 +367,7 @@ class Engine {
     // squares. Then the inverse column step.
     bool MultiplyRows(Residues& b, const Residues* a, bool forwardA, Primes primes = {}) {
         const Shape& s = b.shape;
-        if (!ForEach(primes.count() * s.rows, [&](std::size_t item) {
-                const int i = primes.first + int(item / s.rows);
-                const std::size_t row = item % s.rows;
+        if (!ForEachRow(s, primes, [&](int i, std::size_t row) {
                 const transform::Twist in{twists_.in[i][row]}, out{twists_.out[i][row]};
                 const std::uint64_t* other = nullptr;
                 if (a != nullptr) {
@@ -386,11 +379,8 @@ class Engine {
             }))
             return false;
         if (s.rows == 1) return true;
-        const std::size_t width = k_.stripColumns(s.rows, s.cols), strips = s.cols / width;
-        return ForEach(primes.count() * strips, [&](std::size_t item) {
-            const int i = primes.first + int(item / strips);
-            k_.inverseColumns(b.r[i], s, StripOf(item % strips, strips) * width, columns_.tables[i],
-                              i);
+        return ForEachStrip(s, primes, [&](int i, std::size_t col) {
+            k_.inverseColumns(b.r[i], s, col, columns_.tables[i], i);
         });
     }
 
@@ -486,6 +476,24 @@ class Engine {
     const NttKernels& kernels() const { return k_; }
 
   private:
+    // body(prime, first column) for every strip of the column step of every prime, side by
+    // side, in the order StripOf gives.
+    template <typename Body>
+    bool ForEachStrip(const Shape& s, Primes primes, const Body& body) {
+        const std::size_t width = k_.stripColumns(s.rows, s.cols), strips = s.cols / width;
+        return ForEach(primes.count() * strips, [&](std::size_t item) {
+            body(primes.first + int(item / strips), StripOf(item % strips, strips) * width);
+        });
+    }
+
+    // body(prime, row) for every row of every prime, side by side.
+    template <typename Body>
+    bool ForEachRow(const Shape& s, Primes primes, const Body& body) {
+        return ForEach(primes.count() * s.rows, [&](std::size_t item) {
+            body(primes.first + int(item / s.rows), item % s.rows);
+        });
+    }
+
     // Runs of `runLength` coefficients side by side, each from no carry; then what each owes
     // the next is joined in, in order, starting with what acc owes already.
     template <typename Runs>
