@@ -403,7 +403,9 @@ class Engine {
     // The same one prime after the other, in three transforms' room: a's column step lives in
     // one array, b's transform in another, and done(prime, residues) runs after each prime.
     // The first prime's array is handed on to the second once done(0) has taken what it needs;
-    // the last gets a third. `out` holds the primes' arrays as they end.
+    // the last gets a third. A square needs no room for a second operand: each prime keeps an
+    // array of its own, and done(0) need take nothing. `out` holds the primes' arrays as they
+    // end.
     template <typename Done>
     bool CyclicPrimeByPrime(const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
                             std::size_t n, Residues& out, const Done& done) {
@@ -419,7 +421,7 @@ class Engine {
         other.shape = s;
         for (int i = 0; i < kNttPrimeCount; ++i) {
             const Primes one{i, i + 1};
-            out.r[i] = arrays[i == 2 ? 2 : 1];
+            out.r[i] = b == nullptr ? arrays[i] : arrays[i == 2 ? 2 : 1];
             other.r[i] = arrays[0];
             if (b == nullptr) {
                 if (!Forward(a, la, out, false, one) || !MultiplyRows(out, nullptr, false, one))
@@ -571,7 +573,7 @@ bool MoveIntoLimbs(Engine& e, const Residues& res, std::size_t count, Limb* out)
 // The main cyclic product at n, its residues taken through `correct(prime, residues)` (the
 // wrapped layout's correction) and reconstructed at limb 0: all primes side by side, or for
 // long transforms one after the other (CyclicPrimeByPrime), the first prime's residues waiting
-// in the product's limbs.
+// in the product's limbs unless it is a square (which keeps every prime's array).
 template <typename Correct>
 bool MainProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::size_t lb,
                  std::size_t n, std::size_t count, const Correct& correct, LimbAccumulator& acc) {
@@ -583,10 +585,12 @@ bool MainProduct(Engine& e, const Limb* a, std::size_t la, const Limb* b, std::s
             if (!correct(i, res)) return false;
         return e.Reconstruct(res, count, acc, 0);
     }
+    const bool square = b == nullptr;
     if (!e.CyclicPrimeByPrime(a, la, b, lb, n, res, [&](int i, const Residues& r) {
-            return correct(i, r) && (i != 0 || MoveIntoLimbs(e, r, count, acc.out));
+            return correct(i, r) && (i != 0 || square || MoveIntoLimbs(e, r, count, acc.out));
         }))
         return false;
+    if (square) return e.Reconstruct(res, count, acc, 0);
     const Shape& s = res.shape;
     const auto* first = reinterpret_cast<const std::uint64_t*>(acc.out);
     return e.ReconstructWith(

@@ -15,7 +15,8 @@ namespace bignum {
 // From this transform length on, a whole or wrapped product takes its primes one after the
 // other (each with plenty of strips and rows to share out): two transforms' room serves all
 // three, and the first prime's residues wait in the product's own limbs (two limbs hold one
-// residue). Three transforms' room instead of six.
+// residue). Three transforms' room instead of six. A square, whose one operand takes one
+// array, keeps each prime's residues in an array of its own in the same room.
 inline constexpr std::size_t kNttPrimeByPrimeFromLength = std::size_t{1} << 22;
 
 struct NttOptions {

@@ -326,8 +326,8 @@ TEST_P(NttKernelSet, SameLimbsAtEveryThreadCountAndWithEveryKernelSet) {
 }
 
 // From 2^22 points on, the primes of a whole or wrapped product go one after the other, the
-// first one's residues waiting in the product's limbs. Every length class that way (the
-// switch lowered to the shortest length), squares too.
+// first one's residues waiting in the product's limbs (a square's in an array of its own).
+// Every length class that way (the switch lowered to the shortest length), squares too.
 TEST_P(NttKernelSet, PrimesOneAtATimeAgreeWithGmp) {
     std::mt19937_64 rng(23);
     for (const LengthCase& c : kLengthCases) {
