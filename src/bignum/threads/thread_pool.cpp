@@ -40,16 +40,10 @@
 #include <thread>
 #include <vector>
 
-#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
-#include <immintrin.h>
-#define ZT_SPIN_PAUSE() _mm_pause()
-#else
-#define ZT_SPIN_PAUSE() std::this_thread::yield()
-#endif
-
 #include "bignum/compute_threads.h"
 #include "bignum/multiply/scratch_arena.h"
 #include "bignum/threads/parallel_for.h"
+#include "bignum/threads/pool_mutex.h"
 
 namespace bignum {
 
@@ -178,7 +172,7 @@ class Pool {
     // microseconds without the lock: in a virtual machine especially, waking a sleeping
     // thread takes longer than many a job lasts. True when something changed.
     template <typename Done>
-    bool SpinUntil(std::unique_lock<std::mutex>& lock, const Done& done) {
+    bool SpinUntil(std::unique_lock<PoolMutex>& lock, const Done& done) {
         constexpr int kSpins = 1 << 12;
         const std::uint64_t seen = offers_.load(std::memory_order_acquire);
         lock.unlock();
@@ -201,7 +195,7 @@ class Pool {
 
     // A worker keeps the working memory of a job's items for as long as it runs them (the
     // products of a subtree reuse it) and gives it all back when it leaves the job.
-    void RunAttached(Job& job, std::unique_lock<std::mutex>& lock, bool worker = false) {
+    void RunAttached(Job& job, std::unique_lock<PoolMutex>& lock, bool worker = false) {
         ++job.attached;
         lock.unlock();
         if (worker) {
@@ -239,12 +233,12 @@ class Pool {
         return nullptr;
     }
 
-    std::mutex mutex_;
-    std::condition_variable idle_;       // workers without a job
-    std::condition_variable owners_;     // owners waiting for the helpers of their jobs
-    int idleWorkers_ = 0;                // asleep on idle_
-    int signalled_ = 0;                  // of those, woken and not yet up
-    std::atomic<bool> stopping_{false};  // changed under the lock
+    PoolMutex mutex_;
+    std::condition_variable_any idle_;    // workers without a job
+    std::condition_variable_any owners_;  // owners waiting for the helpers of their jobs
+    int idleWorkers_ = 0;                 // asleep on idle_
+    int signalled_ = 0;                   // of those, woken and not yet up
+    std::atomic<bool> stopping_{false};   // changed under the lock
     int waitingOwners_ = 0;
     std::vector<Job*> open_;
     std::vector<std::thread> workers_;
