@@ -2,7 +2,10 @@
 // thread) against mpz_fac_ui + mpz_get_str in the same process; ours on one thread against
 // the same GMP run, and against mpz_fac_ui alone (GMP's binary n!, no text:
 // fact_1e7_1thread_vs_binary); the speed-up of all threads over one; and the peak memory of the
-// process against the estimate the program refuses huge factorials by.
+// process against the estimate the program refuses huge factorials by. memory_copy_speedup
+// is the machine's own: how much faster all threads stream through memory than one does,
+// which bounds the speed-up of every phase that is bound by memory rather than by arithmetic
+// (the column and row steps of the longest transforms).
 //
 // Peak memory belongs to the process, so each memory case runs in a process of its own:
 //   bench_factorial --benchmark_filter=fact_memory_1e7
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bignum/compute_threads.h"
@@ -186,6 +190,30 @@ void LastSwingProduct(benchmark::State& state) {
     state.counters["limbs_b"] = double(step.swing.size());
 }
 
+// 256 MB read and 256 MB written, in one run or in `threads` runs side by side, a thread each;
+// the pages backed beforehand.
+void MemoryCopy(benchmark::State& state, unsigned threads) {
+    constexpr std::size_t kWords = std::size_t{32} << 20;
+    static std::vector<std::uint64_t> from(kWords, 1), to(kWords, 0);
+    if (threads == 0) threads = bignum::ComputeThreads();
+    const auto part = [&](unsigned t) {
+        const std::size_t begin = kWords * t / threads, end = kWords * (t + 1) / threads;
+        for (std::size_t i = begin; i < end; ++i)
+            to[i] = from[i] + 1;  // not a memcpy, whose stores may bypass the caches
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(part, t);
+        part(0);
+        for (std::thread& worker : workers)
+            worker.join();
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(2 * kWords * 8));
+    state.counters["threads"] = threads;
+}
+
 const bool registered = [] {
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
@@ -218,6 +246,15 @@ const bool registered = [] {
         ->Unit(ms)
         ->UseManualTime()
         ->Iterations(1);
+    // The ceiling of the speed-ups above for work bound by memory, in the same name format.
+    RegisterBenchmark("memory_copy_speedup/ours", MemoryCopy, 1u)
+        ->Unit(ms)
+        ->MinTime(0.5)
+        ->UseRealTime();
+    RegisterBenchmark(("memory_copy_speedup/" + threads).c_str(), MemoryCopy, 0u)
+        ->Unit(ms)
+        ->MinTime(0.5)
+        ->UseRealTime();
     RegisterBenchmark("fact_1e7_last_square", LastSquare)->Unit(ms);
     RegisterBenchmark("fact_1e7_last_swing_product", LastSwingProduct)->Unit(ms);
     RegisterBenchmark("fact_memory_1e6", Memory, 1'000'000u)->Unit(ms)->Iterations(1);
