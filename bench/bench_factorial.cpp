@@ -2,10 +2,12 @@
 // thread) against mpz_fac_ui + mpz_get_str in the same process; ours on one thread against
 // the same GMP run, and against mpz_fac_ui alone (GMP's binary n!, no text:
 // fact_1e7_1thread_vs_binary); the speed-up of all threads over one; and the peak memory of the
-// process against the estimate the program refuses huge factorials by. memory_copy_speedup
-// is the machine's own: how much faster all threads stream through memory than one does,
-// which bounds the speed-up of every phase that is bound by memory rather than by arithmetic
-// (the column and row steps of the longest transforms).
+// process against the estimate the program refuses huge factorials by. Two speed-ups are the
+// machine's own, the ceilings of ours: independent_squares_speedup, how much more arithmetic
+// all threads do than one when they share nothing (on a virtual machine whose cores are
+// shared, less than the thread count), and memory_copy_speedup, how much faster all threads
+// stream through memory than one, which bounds every phase that is bound by memory rather
+// than by arithmetic (the column and row steps of the longest transforms).
 //
 // Peak memory belongs to the process, so each memory case runs in a process of its own:
 //   bench_factorial --benchmark_filter=fact_memory_1e7
@@ -15,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -190,27 +194,62 @@ void LastSwingProduct(benchmark::State& state) {
     state.counters["limbs_b"] = double(step.swing.size());
 }
 
+// part(t) for t in [0, threads), each on a thread of its own (t = 0 on this one).
+template <typename Part>
+void OnThreads(unsigned threads, const Part& part) {
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(part, t);
+    part(0);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 // 256 MB read and 256 MB written, in one run or in `threads` runs side by side, a thread each;
 // the pages backed beforehand.
 void MemoryCopy(benchmark::State& state, unsigned threads) {
     constexpr std::size_t kWords = std::size_t{32} << 20;
     static std::vector<std::uint64_t> from(kWords, 1), to(kWords, 0);
     if (threads == 0) threads = bignum::ComputeThreads();
-    const auto part = [&](unsigned t) {
-        const std::size_t begin = kWords * t / threads, end = kWords * (t + 1) / threads;
-        for (std::size_t i = begin; i < end; ++i)
-            to[i] = from[i] + 1;  // not a memcpy, whose stores may bypass the caches
-    };
     for (auto _ : state) {
-        std::vector<std::thread> workers;
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(part, t);
-        part(0);
-        for (std::thread& worker : workers)
-            worker.join();
+        OnThreads(threads, [&](unsigned t) {
+            const std::size_t begin = kWords * t / threads, end = kWords * (t + 1) / threads;
+            for (std::size_t i = begin; i < end; ++i)
+                to[i] = from[i] + 1;  // not a memcpy, whose stores may bypass the caches
+        });
         benchmark::DoNotOptimize(to.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(2 * kWords * 8));
+    state.counters["threads"] = threads;
+}
+
+// The same number of squares of 20 000 limbs (each in the core's own cache, one thread a
+// product), made on one thread or on `threads`, each thread squaring a number of its own as
+// long as squares are left: work with nothing shared, bound by arithmetic alone. Timed from
+// when every thread has made its first square (its working memory in place) until the last
+// is done.
+void IndependentSquares(benchmark::State& state, unsigned threads) {
+    constexpr std::size_t kLimbs = 20'000;
+    const unsigned all = bignum::ComputeThreads();
+    const unsigned squares = 64 * all;
+    if (threads == 0) threads = all;
+    bignum::SetComputeThreads(1);
+    for (auto _ : state) {
+        std::barrier ready(threads);
+        std::atomic<unsigned> next{0};
+        Clock::time_point start;
+        OnThreads(threads, [&](unsigned t) {
+            std::vector<Limb> x(kLimbs, 123456789u), out(2 * kLimbs);
+            (void)bignum::SquareLimbs(x.data(), kLimbs, out.data());
+            ready.arrive_and_wait();
+            if (t == 0) start = Clock::now();
+            while (next.fetch_add(1, std::memory_order_relaxed) < squares)
+                (void)bignum::SquareLimbs(x.data(), kLimbs, out.data());
+            benchmark::DoNotOptimize(out.data());
+        });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    bignum::SetComputeThreads(0);
     state.counters["threads"] = threads;
 }
 
@@ -246,7 +285,14 @@ const bool registered = [] {
         ->Unit(ms)
         ->UseManualTime()
         ->Iterations(1);
-    // The ceiling of the speed-ups above for work bound by memory, in the same name format.
+    // The ceilings of the speed-ups above, in the same name format: for work bound by memory,
+    // and for work bound by arithmetic with nothing shared between the threads.
+    RegisterBenchmark("independent_squares_speedup/ours", IndependentSquares, 1u)
+        ->Unit(ms)
+        ->UseManualTime();
+    RegisterBenchmark(("independent_squares_speedup/" + threads).c_str(), IndependentSquares, 0u)
+        ->Unit(ms)
+        ->UseManualTime();
     RegisterBenchmark("memory_copy_speedup/ours", MemoryCopy, 1u)
         ->Unit(ms)
         ->MinTime(0.5)
