@@ -5,9 +5,12 @@
 // virtual machine each such wake is an interrupt to another processor, and with fourteen
 // threads arriving together at a job the wakes, made one after the other, cost more than the
 // job's items. Here a thread first spins for about as long as a few holders take, and sleeps
-// only after that.
+// only after that. (Sleeping goes through a mutex and a condition variable rather than
+// std::atomic::wait, whose fallback in the MinGW runtime can miss a wake.)
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
 #include <immintrin.h>
@@ -23,26 +26,28 @@ class PoolMutex {
   public:
     void lock() noexcept {
         for (int i = 0; i < kSpins; ++i) {
-            int expected = kFree;
-            if (state_.load(std::memory_order_relaxed) == kFree &&
-                state_.compare_exchange_weak(expected, kHeld, std::memory_order_acquire,
-                                             std::memory_order_relaxed))
-                return;
+            if (try_lock()) return;
             ZT_SPIN_PAUSE();
         }
-        // Marked as awaited before sleeping, so that the holder's unlock wakes someone.
+        // Marked as awaited before sleeping, so that the holder's unlock wakes someone; the
+        // mark is made under sleepers_'s mutex, which an unlock takes before it notifies, so
+        // no wake falls between the look and the sleep.
+        std::unique_lock guard(sleep_);
         while (state_.exchange(kAwaited, std::memory_order_acquire) != kFree)
-            state_.wait(kAwaited, std::memory_order_relaxed);
+            sleepers_.wait(guard);
     }
 
     bool try_lock() noexcept {
         int expected = kFree;
-        return state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
-                                              std::memory_order_relaxed);
+        return state_.load(std::memory_order_relaxed) == kFree &&
+               state_.compare_exchange_weak(expected, kHeld, std::memory_order_acquire,
+                                            std::memory_order_relaxed);
     }
 
     void unlock() noexcept {
-        if (state_.exchange(kFree, std::memory_order_release) == kAwaited) state_.notify_one();
+        if (state_.exchange(kFree, std::memory_order_release) != kAwaited) return;
+        std::lock_guard guard(sleep_);
+        sleepers_.notify_one();
     }
 
   private:
@@ -51,6 +56,8 @@ class PoolMutex {
     static constexpr int kAwaited = 2;  // some thread may sleep on it
     static constexpr int kSpins = 256;
     std::atomic<int> state_{kFree};
+    std::mutex sleep_;
+    std::condition_variable sleepers_;
 };
 
 }  // namespace bignum
