@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "bignum/limb_test_support.h"
 #include "bignum/threads/parallel_for.h"
+#include "bignum/threads/pool_mutex.h"
 
 namespace {
 
@@ -22,6 +24,33 @@ TEST(ComputeThreads, DefaultLeavesOneCoreAndCountsTheCaller) {
     EXPECT_EQ(bignum::ComputeThreads(), cores > 1 ? cores - 1 : 1);
     limbtest::ThreadCount three(3);
     EXPECT_EQ(bignum::ComputeThreads(), 3u);
+}
+
+// The pool's lock, spinning and sleeping: a holder that keeps it for a while (yielding its
+// core) sends the others past their spins to sleep, and every increment made under it
+// survives. Counts are plain ints, so a thread checker sees any access the lock fails to order.
+TEST(PoolMutex, ExcludesAndWakesEveryThreadThatSleptOnIt) {
+    bignum::PoolMutex mutex;
+    int count = 0, sleepyHolds = 0;
+    constexpr int kThreads = 6, kRounds = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                std::unique_lock lock(mutex);
+                ++count;
+                if ((i + t) % 50 == 0) {
+                    ++sleepyHolds;
+                    for (int y = 0; y < 20; ++y)
+                        std::this_thread::yield();
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(count, kThreads * kRounds);
+    EXPECT_EQ(sleepyHolds, kThreads * (kRounds / 50));
 }
 
 // Nested jobs three deep, each item counting itself: every item runs exactly once at every
