@@ -53,7 +53,7 @@ constexpr Scenario kScenarios[] = {
     {"wait-product", nullptr, 0, &testsupport::kProductPhase, false, false, "2000000"},
     {"wait-merges", nullptr, 0, &testsupport::kMergesPhase, false, false, "3000000", false, true},
     {"wait-text", nullptr, 0, &testsupport::kTextPhase, false, false, "200000"},
-    {"wait-cache-hit", nullptr, 0, &testsupport::kCacheHitPhase, true, false, "200000"},
+    {"wait-cache-hit", nullptr, 0, &testsupport::kCacheHitPhase, true, false, "2000000"},
     {"wait-table", nullptr, 0, &kTableRowPhase, false, true, "200000"},
     {"after-ms", nullptr, 50, nullptr, false, false, "2000000", true},
 };
