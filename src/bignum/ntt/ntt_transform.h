@@ -554,6 +554,58 @@ struct Transform {
         return A::Broadcast(forward ? c.forward[e] : c.inverse[e], (std::size_t{1} << d) - 1 + b);
     }
 
+    // One pass of a column tree over `count` rows of one strip (kV vectors a row, rows `stride`
+    // apart): depths d and d + 1, each block's four quarters through
+    // butterfly(a0, a1, a2, a3, s(d, b), s(d + 1, 2b), s(d + 1, 2b + 1)).
+    template <int kV, typename Butterfly>
+    ZT_CHUNK_INLINE static void ColumnRadix4(std::uint64_t* x, std::size_t count,
+                                             std::size_t stride, int d, bool forward, int e,
+                                             const ColumnTables& c, const NttTwiddles& t,
+                                             const Butterfly& butterfly) {
+        const std::size_t size = count >> d, quarter = size / 4;
+        for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+            const Tw s0 = ColumnTwiddle(c, forward, e, d, b, t);
+            const Tw s1 = ColumnTwiddle(c, forward, e, d + 1, 2 * b, t);
+            const Tw s2 = ColumnTwiddle(c, forward, e, d + 1, 2 * b + 1, t);
+            std::uint64_t* block = x + b * size * stride;
+            for (std::size_t j = 0; j < quarter; ++j) {
+                for (int w = 0; w < kV; ++w) {
+                    std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
+                    V a0 = A::Load(p), a1 = A::Load(p + quarter * stride);
+                    V a2 = A::Load(p + 2 * quarter * stride);
+                    V a3 = A::Load(p + 3 * quarter * stride);
+                    butterfly(a0, a1, a2, a3, s0, s1, s2);
+                    A::Store(p, a0);
+                    A::Store(p + quarter * stride, a1);
+                    A::Store(p + 2 * quarter * stride, a2);
+                    A::Store(p + 3 * quarter * stride, a3);
+                }
+            }
+        }
+    }
+
+    // The same for depth d alone: butterfly(u, v, s(d, b)) on each block's halves.
+    template <int kV, typename Butterfly>
+    ZT_CHUNK_INLINE static void ColumnRadix2(std::uint64_t* x, std::size_t count,
+                                             std::size_t stride, int d, bool forward, int e,
+                                             const ColumnTables& c, const NttTwiddles& t,
+                                             const Butterfly& butterfly) {
+        const std::size_t size = count >> d, half = size / 2;
+        for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
+            const Tw s = ColumnTwiddle(c, forward, e, d, b, t);
+            std::uint64_t* block = x + b * size * stride;
+            for (std::size_t j = 0; j < half; ++j) {
+                for (int w = 0; w < kV; ++w) {
+                    std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
+                    V u = A::Load(p), v = A::Load(p + half * stride);
+                    butterfly(u, v, s);
+                    A::Store(p, u);
+                    A::Store(p + half * stride, v);
+                }
+            }
+        }
+    }
+
     // The tree over `count` rows of one strip (kV vectors a row), branch e; with
     // upperHalfZero (branch 0 only) the rows of the upper half are taken as zero and need not
     // have been stored.
@@ -598,45 +650,18 @@ struct Transform {
             d = 1;
         }
         for (; d + 2 <= log2; d += 2) {
-            const std::size_t size = count >> d, quarter = size / 4;
-            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
-                const Tw s0 = ColumnTwiddle(c, true, e, d, b, t);
-                const Tw s1 = ColumnTwiddle(c, true, e, d + 1, 2 * b, t);
-                const Tw s2 = ColumnTwiddle(c, true, e, d + 1, 2 * b + 1, t);
-                std::uint64_t* block = x + b * size * stride;
-                for (std::size_t j = 0; j < quarter; ++j) {
-                    for (int w = 0; w < kV; ++w) {
-                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
-                        V a0 = A::Load(p), a1 = A::Load(p + quarter * stride);
-                        V a2 = A::Load(p + 2 * quarter * stride);
-                        V a3 = A::Load(p + 3 * quarter * stride);
-                        A::CtReduce(a0, a2, s0, m);
-                        A::CtReduce(a1, a3, s0, m);
-                        A::CtLazy(a0, a1, s1, m);
-                        A::CtLazy(a2, a3, s2, m);
-                        A::Store(p, a0);
-                        A::Store(p + quarter * stride, a1);
-                        A::Store(p + 2 * quarter * stride, a2);
-                        A::Store(p + 3 * quarter * stride, a3);
-                    }
-                }
-            }
+            ColumnRadix4<kV>(
+                x, count, stride, d, true, e, c, t,
+                [m](V& a0, V& a1, V& a2, V& a3, const Tw& s0, const Tw& s1, const Tw& s2) {
+                    A::CtReduce(a0, a2, s0, m);
+                    A::CtReduce(a1, a3, s0, m);
+                    A::CtLazy(a0, a1, s1, m);
+                    A::CtLazy(a2, a3, s2, m);
+                });
         }
         if (d < log2) {
-            const std::size_t size = count >> d, half = size / 2;
-            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
-                const Tw s = ColumnTwiddle(c, true, e, d, b, t);
-                std::uint64_t* block = x + b * size * stride;
-                for (std::size_t j = 0; j < half; ++j) {
-                    for (int w = 0; w < kV; ++w) {
-                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
-                        V u = A::Load(p), v = A::Load(p + half * stride);
-                        A::CtReduce(u, v, s, m);
-                        A::Store(p, u);
-                        A::Store(p + half * stride, v);
-                    }
-                }
-            }
+            ColumnRadix2<kV>(x, count, stride, d, true, e, c, t,
+                             [m](V& u, V& v, const Tw& s) { A::CtReduce(u, v, s, m); });
         }
     }
 
@@ -649,45 +674,18 @@ struct Transform {
         int d = log2;
         if (log2 % 2 == 1) {
             d = log2 - 1;
-            const std::size_t size = count >> d, half = size / 2;
-            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
-                const Tw s = ColumnTwiddle(c, false, e, d, b, t);
-                std::uint64_t* block = x + b * size * stride;
-                for (std::size_t j = 0; j < half; ++j) {
-                    for (int w = 0; w < kV; ++w) {
-                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
-                        V u = A::Load(p), v = A::Load(p + half * stride);
-                        A::Gs(u, v, s, m);
-                        A::Store(p, u);
-                        A::Store(p + half * stride, v);
-                    }
-                }
-            }
+            ColumnRadix2<kV>(x, count, stride, d, false, e, c, t,
+                             [m](V& u, V& v, const Tw& s) { A::Gs(u, v, s, m); });
         }
         for (d -= 2; d >= 0; d -= 2) {
-            const std::size_t size = count >> d, quarter = size / 4;
-            for (std::size_t b = 0; b < (std::size_t{1} << d); ++b) {
-                const Tw s0 = ColumnTwiddle(c, false, e, d, b, t);
-                const Tw s1 = ColumnTwiddle(c, false, e, d + 1, 2 * b, t);
-                const Tw s2 = ColumnTwiddle(c, false, e, d + 1, 2 * b + 1, t);
-                std::uint64_t* block = x + b * size * stride;
-                for (std::size_t j = 0; j < quarter; ++j) {
-                    for (int w = 0; w < kV; ++w) {
-                        std::uint64_t* p = block + j * stride + std::size_t(w) * kLanes;
-                        V a0 = A::Load(p), a1 = A::Load(p + quarter * stride);
-                        V a2 = A::Load(p + 2 * quarter * stride);
-                        V a3 = A::Load(p + 3 * quarter * stride);
-                        A::Gs(a0, a1, s1, m);
-                        A::Gs(a2, a3, s2, m);
-                        A::Gs(a0, a2, s0, m);
-                        A::GsLazy(a1, a3, s0, m);
-                        A::Store(p, a0);
-                        A::Store(p + quarter * stride, a1);
-                        A::Store(p + 2 * quarter * stride, a2);
-                        A::Store(p + 3 * quarter * stride, a3);
-                    }
-                }
-            }
+            ColumnRadix4<kV>(
+                x, count, stride, d, false, e, c, t,
+                [m](V& a0, V& a1, V& a2, V& a3, const Tw& s0, const Tw& s1, const Tw& s2) {
+                    A::Gs(a0, a1, s1, m);
+                    A::Gs(a2, a3, s2, m);
+                    A::Gs(a0, a2, s0, m);
+                    A::GsLazy(a1, a3, s0, m);
+                });
         }
     }
 
