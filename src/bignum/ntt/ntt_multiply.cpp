@@ -258,13 +258,6 @@ std::size_t ColumnTablesBytes(const Shape& s) {
     return kNttPrimeCount * (odd - 1) * ArrayBytes(4 * (s.rows / odd));
 }
 
-std::size_t BitReverse(std::size_t x, int bits) {
-    std::size_t r = 0;
-    for (int i = 0; i < bits; ++i, x >>= 1)
-        r = (r << 1) | (x & 1);
-    return r;
-}
-
 // The twists of the rows and their inverses, per prime: row `row` stands for
 // x mod (z^C - g^C), g = w_n^E(row) (ntt_transform.h).
 struct RowTwists {

@@ -44,13 +44,6 @@ void Fill(const NttTwiddleArray& array, std::size_t index, std::uint64_t w, cons
     const_cast<std::uint64_t*>(array.companion)[index] = t.companion;
 }
 
-std::size_t BitReverse(std::size_t x, int bits) {
-    std::size_t r = 0;
-    for (int i = 0; i < bits; ++i, x >>= 1)
-        r = (r << 1) | (x & 1);
-    return r;
-}
-
 // The table and its inverse as canonical residues, for every format: what MakeColumnTables
 // multiplies by the branch factors.
 struct Canonical {

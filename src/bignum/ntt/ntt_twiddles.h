@@ -44,6 +44,15 @@ struct NttTwiddleArray {
 
 enum class NttTwiddleFormat { kMontgomery52, kDouble };
 
+// The lowest `bits` bits of x in reverse order: the order of the powers in the tables, and of a
+// transform's rows after its column step.
+inline std::size_t BitReverse(std::size_t x, int bits) {
+    std::size_t r = 0;
+    for (int i = 0; i < bits; ++i, x >>= 1)
+        r = (r << 1) | (x & 1);
+    return r;
+}
+
 // The most lanes a kernel set's chunk has, and so the most lane-ordered levels (log2 8).
 inline constexpr int kNttMaxLaneLevels = 3;
 
