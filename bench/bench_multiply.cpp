@@ -5,6 +5,7 @@
 //   mul_1e6bits_1thread ... 1e8bits  bits each side, ours on one thread as mpz_mul runs
 //   mul_1e9bits                      seconds on all compute threads (GMP would take minutes)
 //   mul_growth_1e8_1e9               time at 10^9 bits over time at 10^8 bits, all threads
+//   mul_growth_held_1e8_1e9          the same with the working memory held through the runs
 //   tune_*                           one method at a time, balanced, by length in limbs
 
 #include <benchmark/benchmark.h>
@@ -114,10 +115,17 @@ void Gmp(benchmark::State& state, std::size_t n) {
     mpz_clear(r);
 }
 
-// Seconds of our best of `runs` products of n limbs each side on all compute threads.
-double BestSeconds(std::size_t n, int runs) {
+// Seconds of our best of `runs` products of n limbs each side on all compute threads. With
+// held, the working memory is reserved beforehand and kept through the runs, as the
+// factorial's squarings have it; else each product takes what the thread's arena gives (which
+// keeps up to ScratchArena::kRetainBytes between calls, and so lets the products of 10^9 bits
+// take fresh pages from the system every time).
+double BestSeconds(std::size_t n, int runs, bool held = false) {
     const Operands& v = OperandsOf(n, false);
     Limbs out(2 * n);
+    bignum::ScratchArena arena;
+    if (held && !arena.Reserve(bignum::NttScratchBytes(n, n, true, false))) return 0;
+    const bignum::ScratchArena::OnThisThread lend(held ? arena : bignum::ThreadScratchArena());
     double best = 0;
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
@@ -141,18 +149,21 @@ void Seconds1e9(benchmark::State& state) {
     state.counters["threads"] = double(bignum::ComputeThreads());
 }
 
-// The two products timed here, best of three each, and the quotient printed as a ratio line.
-void Growth(benchmark::State& state) {
+// The two products timed here, best of three each, and the quotient printed as a ratio line:
+// as a caller of MultiplyLimbs meets them, and (mul_growth_held) with their working memory
+// held, which leaves the transforms' own growth.
+void Growth(benchmark::State& state, bool held) {
     double small = 0, large = 0;
     for (auto _ : state) {
-        small = BestSeconds(LimbsOfBits(1e8), 3);
-        large = BestSeconds(LimbsOfBits(1e9), 3);
+        small = BestSeconds(LimbsOfBits(1e8), 3, held);
+        large = BestSeconds(LimbsOfBits(1e9), 3, held);
         if (small == 0 || large == 0) state.SkipWithError("out of memory");
     }
     state.counters["s_1e8"] = small;
     state.counters["s_1e9"] = large;
     state.counters["threads"] = double(bignum::ComputeThreads());
-    if (small > 0) std::printf("ratio mul_growth_1e8_1e9 %.4f\n", large / small);
+    if (small > 0)
+        std::printf("ratio mul_growth%s_1e8_1e9 %.4f\n", held ? "_held" : "", large / small);
 }
 
 BENCHMARK_CAPTURE(Ours, 1e3, 1'000, 0)->Name("mul_1e3/ours");
@@ -183,7 +194,14 @@ BENCHMARK_CAPTURE(Gmp, 1e8bits, LimbsOfBits(1e8))
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(Seconds1e9)->Name("mul_1e9bits")->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(Growth)->Name("mul_growth_1e8_1e9")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(Growth, fresh, false)
+    ->Name("mul_growth_1e8_1e9")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Growth, held, true)
+    ->Name("mul_growth_held_1e8_1e9")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // One method at a time on balanced operands of state.range(0) limbs.
 template <typename Method>

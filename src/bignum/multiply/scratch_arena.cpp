@@ -123,8 +123,7 @@ void ScratchArena::Release() noexcept {
 
 void ScratchArena::ReleaseSideBySide() noexcept {
     if (depth_ != 0) return;
-    for (int i = 0; i < count_; ++i)
-        GiveBackPagesSideBySide(blocks_[i].base, blocks_[i].capacity);
+    FreeBlocksFrom(0, true);
     Release();
 }
 
@@ -140,8 +139,9 @@ void ScratchArena::Count(std::size_t bytes) noexcept {
     if (live_ > peak_) peak_ = live_;
 }
 
-void ScratchArena::FreeBlocksFrom(int first) noexcept {
+void ScratchArena::FreeBlocksFrom(int first, bool sideBySide) noexcept {
     for (int i = first; i < count_; ++i) {
+        if (sideBySide) GiveBackPagesSideBySide(blocks_[i].base, blocks_[i].capacity);
         std::free(blocks_[i].raw);
         blocks_[i] = Block{};
     }
@@ -153,12 +153,12 @@ void ScratchArena::EndOutermostScope() noexcept {
     used_ = 0;
     const std::size_t total = RetainedBytes();
     if (total > kRetainBytes && total > reserved_) {
-        FreeBlocksFrom(0);
+        FreeBlocksFrom(0, !plain_);
         wanted_ = 0;
     } else if (count_ > 1) {
         // Several blocks mean the last call outgrew the first one; one block of the size it
         // needed at its peak serves the next such call without chaining.
-        FreeBlocksFrom(0);
+        FreeBlocksFrom(0, !plain_);
         wanted_ = peak_;
     }
     peak_ = 0;

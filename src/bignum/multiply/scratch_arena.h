@@ -5,8 +5,9 @@
 // system on every call, that memory is page-faulted in 4 KiB at a time, which costs about as
 // much as the arithmetic itself. The arena keeps the blocks it was given between calls and
 // hands them out again, last in first out. What it keeps is bounded (kRetainBytes, or what was
-// reserved); beyond that the blocks go back to the system when the outermost call ends, and
-// Release() gives everything back on request. The pages of a fresh large block are backed by a
+// reserved); beyond that the blocks go back to the system when the outermost call ends (by a
+// few compute threads side by side, unless GiveBackPlainly), and Release() gives everything
+// back on request. The pages of a fresh large block are backed by a
 // few compute threads side by side (number/large_buffers.h) before the kernels touch them:
 // faulted in by the many threads of one transform at once, they queue on the system's locks.
 
@@ -52,6 +53,13 @@ class ScratchArena {
         ScratchArena* previous_;
     };
 
+    // For a call that knows what it will take: the next block the arena makes holds at least
+    // `bytes`, so that a call which outgrows the arena gets one block of its size instead of
+    // a chain of growing ones (which backs pages it never uses).
+    void Expect(std::size_t bytes) noexcept {
+        if (bytes > wanted_) wanted_ = bytes;
+    }
+
     // 64-byte aligned room for `bytes` bytes (uninitialised), or nullptr when the system has
     // no more memory. Valid until the innermost enclosing Scope ends.
     void* Allocate(std::size_t bytes) noexcept;
@@ -84,6 +92,12 @@ class ScratchArena {
 
     std::size_t RetainedBytes() const noexcept;
 
+    // The blocks an outermost scope lets go of are given back to the system by a few compute
+    // threads side by side (GiveBackPagesSideBySide): 810 MB in some 25 ms instead of 75 on
+    // one thread. A compute thread's own arena, whose outermost scope ends between two jobs,
+    // when the thread must not start work, frees them on its own thread (the pool says so).
+    void GiveBackPlainly() noexcept { plain_ = true; }
+
     // Caps the bytes the arena may hold; allocations that would pass the cap fail. Lets tests
     // reach the out-of-memory paths of the products.
     void SetCapacityLimit(std::size_t bytes) noexcept { limit_ = bytes; }
@@ -101,7 +115,7 @@ class ScratchArena {
 
     void Count(std::size_t bytes) noexcept;
     bool NewBlock(int index, std::size_t capacity, std::size_t least) noexcept;
-    void FreeBlocksFrom(int first) noexcept;
+    void FreeBlocksFrom(int first, bool sideBySide = false) noexcept;
     void EndOutermostScope() noexcept;
 
     Block blocks_[kMaxBlocks];
@@ -114,6 +128,7 @@ class ScratchArena {
     std::size_t wanted_ = 0;    // size of one block that would have held the last call's needs
     std::size_t reserved_ = 0;  // kept beyond kRetainBytes (Reserve)
     std::size_t limit_ = ~std::size_t{0};
+    bool plain_ = false;  // GiveBackPlainly
 };
 
 // The arena of the calling thread (or the one an OnThisThread lends it), used by MultiplyLimbs. The

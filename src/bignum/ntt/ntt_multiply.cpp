@@ -776,6 +776,7 @@ bool NttMultiply(const Limb* a, std::size_t la, const Limb* b, std::size_t lb, L
     if (plan.n == 0) return false;  // the short side does not fit the longest transform
     const NttKernels& kernels = options.kernels ? *options.kernels : BestNttKernels();
     if (TwiddlesFor(0, kernels.lanes, kernels.format) == nullptr) return false;
+    arena.Expect(ScratchBytesOf(plan, pa, pb, square));
     ScratchArena::Scope scope(arena);
     Engine engine(arena, kernels, plan.n >= kParallelFromLength && split,
                   options.primeByPrimeFromLength);

@@ -153,6 +153,7 @@ class Pool {
     Pool() = default;
 
     void Work(unsigned index) {
+        ThreadScratchArena().GiveBackPlainly();  // it lets go of its blocks between jobs
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             Job* job = index + 1 < ComputeThreads() ? PickOldest() : nullptr;

@@ -10,6 +10,7 @@
 #include "bignum/limb_multiply.h"
 #include "bignum/limb_test_support.h"
 #include "bignum/multiply/multiply_thresholds.h"
+#include "bignum/ntt/ntt_multiply.h"
 
 namespace {
 
@@ -66,6 +67,29 @@ TEST(ScratchArena, CallThatOutgrewItLeavesOneBlockForTheNext) {
     EXPECT_LT(held, 7 * kMiB);
     arena.Release();
     EXPECT_EQ(arena.RetainedBytes(), 0u);
+}
+
+// A call that says what it will take gets it as one block at once, and keeps it for the
+// next: a transform product's first call already leaves the block the next one reuses.
+TEST(ScratchArena, AnExpectedCallGetsOneBlockOfItsSize) {
+    ScratchArena arena;
+    arena.Expect(6 * kMiB);
+    {
+        ScratchArena::Scope scope(arena);
+        ASSERT_NE(arena.Allocate(kMiB), nullptr);
+        ASSERT_NE(arena.Allocate(4 * kMiB), nullptr);
+        ASSERT_NE(arena.Allocate(kMiB), nullptr);
+    }
+    EXPECT_EQ(arena.RetainedBytes(), 6 * kMiB);
+
+    ScratchArena fresh;
+    std::mt19937_64 rng(11);
+    const std::size_t n = 100'000;
+    const limbtest::Limbs a = limbtest::RandomLimbs(rng, n);
+    limbtest::Limbs out(2 * n);
+    ASSERT_TRUE(bignum::NttMultiply(a.data(), n, a.data(), n, out.data(), fresh));
+    EXPECT_GT(fresh.RetainedBytes(), 0u);
+    EXPECT_LE(fresh.RetainedBytes(), bignum::NttScratchBytes(n, n, true, true));
 }
 
 TEST(ScratchArena, AReservedBlockServesTheCallsThatFollowUntilReleased) {
