@@ -70,8 +70,33 @@ bool IsAsciiAlnum(char16_t u) {
     return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
+// Whether text[from, to) holds ASCII digits only; no early exit, so that it vectorises.
+bool AllDigits(QStringView text, int from, int to) {
+    unsigned other = 0;
+    for (int i = from; i < to; ++i)
+        other |= static_cast<unsigned>(text[i].unicode() - u'0') > 9u;
+    return other == 0;
+}
+
+// How many digits a line holds from its start when every digit is as wide as every other: the
+// count the loop below arrives at, adding one advance after the other. 0 when they differ.
+int DigitsALine(const double (&ascii)[128], double width) {
+    for (char c = '1'; c <= '9'; ++c)
+        if (ascii[static_cast<unsigned char>(c)] != ascii['0']) return 0;
+    const double advance = ascii['0'];
+    if (!(advance > 0)) return 0;
+    double x = advance;  // the first character of a line fits whatever its width
+    int count = 1;
+    while (x + advance <= width) {
+        if (count == 1 << 20) return 0;  // lines that long are not worth a shortcut
+        x += advance;
+        ++count;
+    }
+    return count;
+}
+
 void WrapParagraph(QStringView text, int from, int to, const WrapSettings& settings,
-                   const double (&ascii)[128], CharAdvances& advances,
+                   const double (&ascii)[128], int digitsALine, CharAdvances& advances,
                    std::vector<WrappedLine>& lines) {
     const bool byWord = settings.mode == WrapMode::WordOrAnywhere;
     const double width = settings.width + 1e-6;
@@ -81,6 +106,15 @@ void WrapParagraph(QStringView text, int from, int to, const WrapSettings& setti
     char32_t previous = 0;
     int i = from;
     while (i < to) {
+        // A line that starts a run of digits longer than it: the loop would end it after
+        // digitsALine of them, at the digit that no longer fits. The digits of a factorial are
+        // almost all such lines.
+        if (i == lineStart && digitsALine > 0 && to - i > digitsALine &&
+            AllDigits(text, i, i + digitsALine + 1)) {
+            lines.push_back({i, digitsALine});
+            i = lineStart = i + digitsALine;
+            continue;
+        }
         int units = 1;
         const char32_t c = CodePointAt(text, i, to, &units);
         if (byWord && i > lineStart && CanBreakBetween(previous, c)) breakAt = i;
@@ -128,12 +162,13 @@ void WrapParagraphs(QStringView text, int from, int to, const WrapSettings& sett
     double ascii[128];
     for (char32_t c = 0; c < 128; ++c)
         ascii[c] = advances.of(c);
+    const int digitsALine = DigitsALine(ascii, settings.width + 1e-6);
     int start = from;
     while (true) {
         int end = start;
         while (end < to && text[end] != u'\n')
             ++end;
-        WrapParagraph(text, start, end, settings, ascii, advances, lines);
+        WrapParagraph(text, start, end, settings, ascii, digitsALine, advances, lines);
         if (end >= to) return;
         start = end + 1;
     }

@@ -296,7 +296,21 @@ TEST_F(ControlsTest, ClickSelectsDoubleClickAndEnterActivateHeaderDoesNothing) {
 }
 
 TEST_F(ControlsTest, MultiLineTextKeepsCrLfLineBreaks) {
-    rt::SetText(w, "编辑框1", Prop::Text, "one\r\ntwo");
+    const std::string cases[] = {
+        "one\r\ntwo",
+        "",
+        "\r\n",
+        "\r\n\r\n阶乘\r\n",
+        "10的阶乘有7位数，结尾有2个连续的0。\r\n10!=3628800",
+        "a mark\r\n\xEF\xBB\xBF"
+        "after a break stays",
+    };
+    for (const std::string& text : cases) {
+        rt::SetText(w, "编辑框1", Prop::Text, text);
+        EXPECT_EQ(rt::GetText(w, "编辑框1", Prop::Text), text);
+    }
+    // A byte order mark opening the text is dropped, as QString::fromUtf8 drops it.
+    rt::SetText(w, "编辑框1", Prop::Text, "\xEF\xBB\xBFone\r\ntwo");
     EXPECT_EQ(rt::GetText(w, "编辑框1", Prop::Text), "one\r\ntwo");
 }
 

@@ -114,9 +114,21 @@ void ExpectSoundLines(const QString& text, double width, WrapMode mode) {
 
 TEST(TextWrap, LinesOfAMixedTextAreSoundInBothModes) {
     std::mt19937 random(5);
-    const char16_t* pieces[] = {u"0123456789", u"7",       u" ",  u"  ",
-                                u"\n",         u"阶乘",    u"，", u"（",
-                                u"\U0001F600", u"e\u0301", u"\t", u"Zuv!Tarvo"};
+    // Runs of digits longer than a line too, where whole lines of digits are taken at once.
+    const char16_t* pieces[] = {u"0123456789",
+                                u"7",
+                                u" ",
+                                u"  ",
+                                u"\n",
+                                u"阶乘",
+                                u"，",
+                                u"（",
+                                u"\U0001F600",
+                                u"e\u0301",
+                                u"\t",
+                                u"Zuv!Tarvo",
+                                u"31415926535897932384626433832795028841971693993751"
+                                u"05820974944592307816406286208998628034825342117067"};
     QString text;
     while (text.size() < 20000)
         text += QString::fromUtf16(pieces[random() % std::size(pieces)]);
@@ -132,6 +144,38 @@ TEST(TextWrap, AMillionDigitsMakeFullLines) {
     ASSERT_EQ(lines.size(), 23810u);  // 42 digits a line
     EXPECT_EQ(lines.front().length, 42);
     EXPECT_EQ(lines.back().start + lines.back().length, digits.size());
+}
+
+// With advances that do not add up exactly, lines of digits end where adding them one by one
+// ends them; digits of another width go one by one.
+TEST(TextWrap, LinesOfDigitsEndWhereTheirAdvancesAddUpToTheWidth) {
+    for (const double digit : {7.3, 0.1}) {
+        for (const double nine : {digit, digit + 1}) {
+            const double width = 423.7;
+            CharAdvances advances([&](char32_t c) { return c == U'9' ? nine : digit; });
+            QString text;
+            for (int i = 0; i < 20000; ++i)
+                text += QChar(u'0' + (i * 7 + i / 13) % 10);
+            std::vector<WrappedLine> lines;
+            rt::WrapParagraphs(text, 0, static_cast<int>(text.size()),
+                               {width, WrapMode::WordOrAnywhere, 80}, advances, lines);
+            int start = 0;
+            for (const WrappedLine& line : lines) {
+                ASSERT_EQ(line.start, start);
+                double x = 0;
+                int end = start;
+                do {
+                    x += text[end] == u'9' ? nine : digit;
+                    ++end;
+                } while (end < text.size() &&
+                         x + (text[end] == u'9' ? nine : digit) <= width + 1e-6);
+                ASSERT_EQ(line.length, end - start)
+                    << "line at " << start << ", digit " << digit << ", nine " << nine;
+                start = end;
+            }
+            EXPECT_EQ(start, text.size());
+        }
+    }
 }
 
 TEST(TextWrap, AdvancesAreMeasuredOncePerCharacter) {
