@@ -5,7 +5,8 @@
 // its ticks, or between two of the runtime's "events", is the gap a click or a repaint may
 // have to wait; on this machine an idle event loop alone shows up to 5-10 ms. Also what one
 // round of event processing costs when nothing is pending, and one step of the bar, since the
-// bar takes such a step for every 25 factors.
+// bar takes such a step for every 25 factors. And the gap while "清空列表" empties a list that
+// holds a row of 10^8 digits.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "factorial/factorial_cache.h"
 #include "gui_bench.h"
 #include "runtime/events.h"
+#include "runtime/platform/release_later.h"
 #include "runtime/properties.h"
 #include "runtime/windows/trace.h"
 #include "ui/main_commands.h"
@@ -95,6 +97,24 @@ void GapOfATable(benchmark::State& state) {
     bench::EndGuiBenchmark();
 }
 
+// "清空列表" on a list that holds the row of 10^8 (756,571,068 digits, written here as sevens).
+void GapOfAClear(benchmark::State& state) {
+    const rt::WindowRef main = OpenMainWindow();
+    double gap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt::ListDeleteAllRows(main, bench::kList);
+        rt::WaitForReleases();
+        const int row = rt::ListInsertRow(main, bench::kList, -1, "100000000");
+        rt::ListSetCell(main, bench::kList, row, 3, std::string(756'571'068, '7'));
+        state.ResumeTiming();
+        gap = std::max(gap, LongestGapMs(zt::ClearListCommand));
+    }
+    rt::WaitForReleases();
+    state.counters["gui_gap_clear_1e8_ms"] = gap;
+    bench::EndGuiBenchmark();
+}
+
 void ProcessEventsWithNothingPending(benchmark::State& state) {
     OpenMainWindow();
     rt::ProcessEvents();
@@ -117,5 +137,6 @@ void OneStepOfTheBar(benchmark::State& state) {
 
 BENCHMARK(GapOfOneRow)->Name("gui_gap_1e7")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(GapOfATable)->Name("gui_gap_table")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(GapOfAClear)->Name("gui_gap_clear_1e8")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ProcessEventsWithNothingPending)->Name("process_events_idle");
 BENCHMARK(OneStepOfTheBar)->Name("bar_step");

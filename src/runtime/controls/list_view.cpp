@@ -10,9 +10,11 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <new>
 
+#include "runtime/platform/release_later.h"
 #include "runtime/windows/qt_text.h"
 
 namespace rt {
@@ -130,8 +132,13 @@ std::string_view ListModel::cell(int row, int column) const {
 
 void ListModel::clear() {
     beginResetModel();
-    cells_.clear();
-    cells_.shrink_to_fit();  // a cleared table of huge results gives its memory back
+    // A cleared table of huge results gives its memory back, off the window's thread when
+    // there is much of it.
+    std::uint64_t bytes = cells_.capacity() * sizeof(std::string);
+    for (const std::string& cell : cells_)
+        bytes += cell.capacity();
+    ReleaseLater(std::move(cells_), bytes);
+    cells_ = {};
     rows_ = 0;
     endResetModel();
 }

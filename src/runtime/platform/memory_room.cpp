@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/release_later.h"
 
 namespace rt {
 
@@ -30,8 +31,11 @@ std::uint64_t RoomFromFigures(std::uint64_t available, std::uint64_t underLimits
 std::uint64_t SystemMemory::RoomBytes() {
     static const std::uint64_t reserve = MemoryReserveBytes(std::thread::hardware_concurrency(),
                                                             platform::DefaultThreadStackBytes());
+    // What is being freed on the releasing thread is as good as free: a table run that clears
+    // the list and starts at once is not refused the room its old rows are giving back.
     return RoomFromFigures(platform::AvailablePhysicalMemory(), platform::RoomUnderProcessLimits(),
-                           reserve);
+                           reserve) +
+           BytesBeingReleased();
 }
 
 }  // namespace rt
