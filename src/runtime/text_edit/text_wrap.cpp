@@ -81,9 +81,10 @@ bool AllDigits(QStringView text, int from, int to) {
 // How many digits a line holds from its start when every digit is as wide as every other: the
 // count the loop below arrives at, adding one advance after the other. 0 when they differ.
 int DigitsALine(const double (&ascii)[128], double width) {
-    for (char c = '1'; c <= '9'; ++c)
-        if (ascii[static_cast<unsigned char>(c)] != ascii['0']) return 0;
-    const double advance = ascii['0'];
+    constexpr int kZero = '0';
+    const double advance = ascii[kZero];
+    for (int digit = 1; digit <= 9; ++digit)
+        if (ascii[kZero + digit] != advance) return 0;
     if (!(advance > 0)) return 0;
     double x = advance;  // the first character of a line fits whatever its width
     int count = 1;
