@@ -115,20 +115,10 @@ void ExpectSoundLines(const QString& text, double width, WrapMode mode) {
 TEST(TextWrap, LinesOfAMixedTextAreSoundInBothModes) {
     std::mt19937 random(5);
     // Runs of digits longer than a line too, where whole lines of digits are taken at once.
-    const char16_t* pieces[] = {u"0123456789",
-                                u"7",
-                                u" ",
-                                u"  ",
-                                u"\n",
-                                u"阶乘",
-                                u"，",
-                                u"（",
-                                u"\U0001F600",
-                                u"e\u0301",
-                                u"\t",
-                                u"Zuv!Tarvo",
-                                u"31415926535897932384626433832795028841971693993751"
-                                u"05820974944592307816406286208998628034825342117067"};
+    const std::u16string digits(100, u'3');
+    const char16_t* pieces[] = {
+        u"0123456789", u"7",          u" ",       u"  ", u"\n",        u"阶乘",       u"，",
+        u"（",         u"\U0001F600", u"e\u0301", u"\t", u"Zuv!Tarvo", digits.c_str()};
     QString text;
     while (text.size() < 20000)
         text += QString::fromUtf16(pieces[random() % std::size(pieces)]);
