@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 #include <QTextEdit>
 
+#include <string>
+#include <string_view>
+
 #include "runtime/controls/control_lookup.h"
 #include "runtime/controls/controls.h"
 #include "runtime/controls/hyperlink.h"
@@ -61,9 +64,23 @@ QString FromProgramLines(std::string_view text) {
     return converted;
 }
 
-std::string ToProgramLines(QString text) {
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return ToUtf8(text);
+// The same way back: the breaks go in as the UTF-8 is copied out, instead of a replace over
+// the whole UTF-16 text first.
+std::string ToProgramLines(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view utf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string lines;
+    lines.reserve(utf8.size() + static_cast<std::size_t>(text.count(QLatin1Char('\n'))));
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t lf = utf8.find('\n', at);
+        lines.append(
+            utf8.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at));
+        if (lf == std::string_view::npos) break;
+        lines.append("\r\n");
+        at = lf + 1;
+    }
+    return lines;
 }
 
 QString TextOf(const Control& control) {
