@@ -1,6 +1,9 @@
 #include "runtime/text_edit/text_edit_model.h"
 
+#include <cstdint>
 #include <utility>
+
+#include "runtime/platform/release_later.h"
 
 namespace rt {
 namespace {
@@ -20,7 +23,21 @@ TextEditModel::TextEditModel(WrapMode mode, double tabStop, CharAdvances::Measur
     wrapAll();
 }
 
+TextEditModel::~TextEditModel() {
+    releaseTextAndLines();
+}
+
+void TextEditModel::releaseTextAndLines() {
+    const auto textBytes = static_cast<std::uint64_t>(text_.capacity()) * sizeof(QChar);
+    const auto lineBytes = static_cast<std::uint64_t>(lines_.capacity()) * sizeof(WrappedLine);
+    ReleaseLater(std::move(text_), textBytes);
+    ReleaseLater(std::move(lines_), lineBytes);
+    text_ = QString();
+    lines_ = {};
+}
+
 void TextEditModel::setText(QString text, double width) {
+    releaseTextAndLines();
     text_ = std::move(text);
     width_ = width;
     history_.clear();

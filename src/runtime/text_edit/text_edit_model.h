@@ -29,6 +29,11 @@ namespace rt {
 class TextEditModel {
   public:
     TextEditModel(WrapMode mode, double tabStop, CharAdvances::Measure measure);
+    // A text of millions of characters and its lines are freed off the window's thread
+    // (ReleaseLater), here and when setText replaces them.
+    ~TextEditModel();
+    TextEditModel(TextEditModel&&) = default;
+    TextEditModel& operator=(TextEditModel&&) = default;
 
     const QString& text() const { return text_; }
     // Line breaks are '\n'. The caret goes to the start and the history is forgotten.
@@ -76,6 +81,7 @@ class TextEditModel {
 
   private:
     WrapSettings wrapSettings() const { return {width_, mode_, tabStop_}; }
+    void releaseTextAndLines();
     void wrapAll();
     bool atSoftBreak(int position) const;  // where one line wraps into the next
     void rewrapAfterChange(int position, int removed, int inserted);
