@@ -29,6 +29,11 @@ int GetInt(WindowRef window, std::string_view control, Prop prop);
 void SetInt(WindowRef window, std::string_view control, Prop prop, int value);
 std::string GetText(WindowRef window, std::string_view control, Prop prop);
 void SetText(WindowRef window, std::string_view control, Prop prop, std::string_view text);
+// The text of `control` (Prop::Text) as the pieces joined, each whole UTF-8; a multi-line box
+// takes them without their being joined first: for a text of millions of characters made of a
+// few cells and words.
+void SetTextPieces(WindowRef window, std::string_view control,
+                   std::span<const std::string_view> pieces);
 
 // List view. Cells are byte strings (UTF-8); a missing row or column reads as empty text.
 // What adding a row whose cells hold these many bytes takes beyond what the list holds now,

@@ -1,5 +1,6 @@
 #include "ui/result_window.h"
 
+#include <array>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -65,9 +66,9 @@ constexpr rt::WindowLayout kLayout = {
 };
 
 // Bytes per character of a row's description on its way into the edit box, at the worst
-// moment: the text made here (1), the box's own UTF-16 copy (2), and its lines and the copy
-// the box replaces (1); and what the window itself takes.
-constexpr std::uint64_t kShownBytesPerCharacter = 4;
+// moment: the box's own UTF-16 copy (2), and its lines and the copy the box replaces (1); and
+// what the window itself takes. The description goes in as pieces, never joined here.
+constexpr std::uint64_t kShownBytesPerCharacter = 3;
 constexpr std::uint64_t kWindowBytes = 1 << 20;
 
 // The cells of one row, as views that hold until the list changes or events run.
@@ -85,13 +86,10 @@ std::size_t DescriptionLength(const RowCells& cells) {
     return 2 * cells.n.size() + cells.zeros.size() + cells.digits.size() + cells.value.size() + 64;
 }
 
-std::string Description(const RowCells& cells) {
-    std::string detail;
-    detail.reserve(DescriptionLength(cells));
-    detail.append(cells.n).append("的阶乘有").append(cells.digits).append("位数，结尾有");
-    detail.append(cells.zeros).append("个连续的0。\r\n").append(cells.n).append("!=");
-    detail.append(cells.value);
-    return detail;
+// The description's pieces, in order.
+std::array<std::string_view, 9> Description(const RowCells& cells) {
+    return {cells.n,           "的阶乘有", cells.digits, "位数，结尾有", cells.zeros,
+            "个连续的0。\r\n", cells.n,    "!=",         cells.value};
 }
 
 }  // namespace
@@ -112,7 +110,7 @@ void ShowRowDetailCommand() {
         window = rt::Load(kLayout, rt::LoadMode::Modeless, list.Window());
         if (!window) return;
         // The cells are read again: loading the window may have let events run.
-        rt::SetText(window, "编辑框1", rt::Prop::Text, Description(ReadRow(list, row)));
+        rt::SetTextPieces(window, "编辑框1", Description(ReadRow(list, row)));
     } catch (const std::bad_alloc&) {
         // A half-filled box is no answer: the window goes, and the list stays as it was.
         rt::Destroy(window);

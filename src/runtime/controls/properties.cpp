@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QTextEdit>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,26 +41,60 @@ void TraceWrite(WindowRef window, std::string_view control, Prop prop, std::stri
 
 // Multi-line edit boxes hold CR LF line breaks, as the program writes and reads them. One
 // pass into a string of the final size: converting first and replacing the breaks after took
-// a second pass over the whole text (100 ms for a result of 10^7 digits). The text between two
-// breaks is decoded as QString::fromUtf8 would decode it (no UTF-8 sequence holds a CR).
-QString FromProgramLines(std::string_view text) {
-    QString converted(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+// a second pass over the whole text (100 ms for a result of 10^7 digits). The text comes as
+// pieces to be joined (each whole UTF-8), so that a text of a few cells and words need not be
+// joined first; the text between two breaks is decoded as QString::fromUtf8 would decode the
+// joined text (no UTF-8 sequence holds a CR), and a break may straddle two pieces.
+QString FromProgramLines(std::span<const std::string_view> pieces) {
+    std::size_t total = 0;
+    for (const std::string_view piece : pieces)
+        total += piece.size();
+    QString converted(static_cast<qsizetype>(total), Qt::Uninitialized);
     QChar* out = converted.data();
-    std::size_t at = 0;
-    for (bool first = true;; first = false) {
-        const std::size_t cr = text.find("\r\n", at);
-        const std::size_t end = cr == std::string_view::npos ? text.size() : cr;
-        // Only the text's first piece loses a byte order mark, as in fromUtf8.
-        QStringDecoder decoder(
-            QStringDecoder::Utf8,
-            first ? QStringDecoder::Flag::Stateless
-                  : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    std::size_t consumed = 0;  // bytes of the joined text behind us
+    const auto decode = [&](std::string_view bytes) {
+        if (bytes.empty()) return;
+        // Only the text's very start loses a byte order mark, as in fromUtf8.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               consumed == 0 ? QStringDecoder::Flag::Stateless
+                                             : QStringDecoder::Flag::Stateless |
+                                                   QStringDecoder::Flag::ConvertInitialBom);
         out = decoder.appendToBuffer(
-            out, QByteArrayView(text.data() + at, static_cast<qsizetype>(end - at)));
-        if (cr == std::string_view::npos) break;
-        *out++ = QLatin1Char('\n');
-        at = cr + 2;
+            out, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        consumed += bytes.size();
+    };
+    bool pendingCr = false;  // the last piece ended in a CR, which a LF may follow
+    for (std::string_view piece : pieces) {
+        if (piece.empty()) continue;
+        if (pendingCr) {
+            pendingCr = false;
+            if (piece.front() == '\n') {
+                *out++ = QLatin1Char('\n');
+                piece.remove_prefix(1);
+            } else {
+                *out++ = QLatin1Char('\r');
+            }
+            ++consumed;
+        }
+        while (!piece.empty()) {
+            const std::size_t cr = piece.find('\r');
+            if (cr == std::string_view::npos) {
+                decode(piece);
+                break;
+            }
+            decode(piece.substr(0, cr));
+            if (cr + 1 == piece.size()) {
+                pendingCr = true;
+                ++consumed;
+                break;
+            }
+            const bool crlf = piece[cr + 1] == '\n';
+            *out++ = crlf ? QLatin1Char('\n') : QLatin1Char('\r');
+            consumed += crlf ? 2 : 1;
+            piece.remove_prefix(cr + (crlf ? 2 : 1));
+        }
     }
+    if (pendingCr) *out++ = QLatin1Char('\r');
     converted.truncate(out - converted.constData());
     return converted;
 }
@@ -81,6 +116,20 @@ std::string ToProgramLines(const QString& text) {
         at = lf + 1;
     }
     return lines;
+}
+
+// Sets the text of a multi-line edit box; false when `o` is not one.
+bool SetMultiLineText(QObject* o, std::span<const std::string_view> pieces) {
+    if (auto* longText = qobject_cast<LongTextEdit*>(o)) {
+        longText->setPlainText(FromProgramLines(pieces));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) {
+        plain->setPlainText(FromProgramLines(pieces));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(o)) {
+        rich->setPlainText(FromProgramLines(pieces));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 QString TextOf(const Control& control) {
@@ -254,17 +303,31 @@ void SetText(WindowRef window, std::string_view name, Prop prop, std::string_vie
         line->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
         combo->setEditText(ToQString(text));
-    } else if (auto* longText = qobject_cast<LongTextEdit*>(o)) {
-        longText->setPlainText(FromProgramLines(text));
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) {
-        plain->setPlainText(FromProgramLines(text));
-    } else if (auto* rich = qobject_cast<QTextEdit*>(o)) {
-        rich->setPlainText(FromProgramLines(text));
+    } else if (SetMultiLineText(o, {&text, 1})) {
     } else if (auto* link = qobject_cast<HyperlinkControl*>(o)) {
         link->setText(ToQString(text));
     } else if (auto* dialog = qobject_cast<SaveDialogControl*>(o)) {
         dialog->path = std::string(text);
     }
+}
+
+void SetTextPieces(WindowRef window, std::string_view name,
+                   std::span<const std::string_view> pieces) {
+    const Control& control = ControlOrDie(window, name);
+    const auto joined = [&] {
+        std::string text;
+        for (const std::string_view piece : pieces)
+            text.append(piece);
+        return text;
+    };
+    if (!qobject_cast<LongTextEdit*>(control.object) &&
+        !qobject_cast<QPlainTextEdit*>(control.object) &&
+        !qobject_cast<QTextEdit*>(control.object)) {
+        SetText(window, name, Prop::Text, joined());
+        return;
+    }
+    if (TraceEnabled()) TraceWrite(window, name, Prop::Text, joined());
+    SetMultiLineText(control.object, pieces);
 }
 
 }  // namespace rt

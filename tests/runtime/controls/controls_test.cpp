@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "runtime/controls/hyperlink.h"
 #include "runtime/events.h"
 #include "runtime/properties.h"
+#include "runtime/text_edit/long_text_edit.h"
 #include "runtime/window.h"
 #include "support/gui_test.h"
 
@@ -296,22 +299,54 @@ TEST_F(ControlsTest, ClickSelectsDoubleClickAndEnterActivateHeaderDoesNothing) {
 }
 
 TEST_F(ControlsTest, MultiLineTextKeepsCrLfLineBreaks) {
-    const std::string cases[] = {
-        "one\r\ntwo",
-        "",
-        "\r\n",
-        "\r\n\r\n阶乘\r\n",
-        "10的阶乘有7位数，结尾有2个连续的0。\r\n10!=3628800",
-        "a mark\r\n\xEF\xBB\xBF"
-        "after a break stays",
-    };
-    for (const std::string& text : cases) {
-        rt::SetText(w, "编辑框1", Prop::Text, text);
-        EXPECT_EQ(rt::GetText(w, "编辑框1", Prop::Text), text);
-    }
-    // A byte order mark opening the text is dropped, as QString::fromUtf8 drops it.
-    rt::SetText(w, "编辑框1", Prop::Text, "\xEF\xBB\xBFone\r\ntwo");
+    rt::SetText(w, "编辑框1", Prop::Text, "one\r\ntwo");
     EXPECT_EQ(rt::GetText(w, "编辑框1", Prop::Text), "one\r\ntwo");
+}
+
+constexpr rt::ControlLayout kLongTextControls[] = {
+    {.kind = ControlKind::EditBox,
+     .name = "编辑框1",
+     .place = {8, 8, 200, 60},
+     .flags = rt::kMultiLine | rt::kVScroll | rt::kLongText},
+};
+constexpr rt::WindowLayout kLongTextWindow = {.name = "LongText",
+                                              .title = "long text",
+                                              .outerWidth = 240,
+                                              .outerHeight = 100,
+                                              .controls = kLongTextControls};
+
+// Whole or in pieces, a long text box holds what QString::fromUtf8 makes of the joined text
+// with its CR LF breaks made LF: breaks across two pieces, or after empty ones, lone CRs, a
+// byte order mark at the very start (dropped) and after it (kept).
+TEST_F(ControlsTest, MultiLineTextIsTheJoinedPiecesWithLfBreaks) {
+    const rt::WindowRef window = rt::Load(kLongTextWindow);
+    auto* box = qobject_cast<rt::LongTextEdit*>(rt::WidgetOf(window, "编辑框1"));
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::vector<std::string_view>> cases = {
+        {"one\r\ntwo"},
+        {},
+        {"", "", ""},
+        {"one\r", "\ntwo"},
+        {"one\r", "", "", "\ntwo\r"},
+        {"\r", "b\r\r\n", "\r"},
+        {"10", "的阶乘有", "7", "位数，结尾有", "2", "个连续的0。\r\n", "10", "!=", "3628800"},
+        {"", "\xEF\xBB\xBF", "start"},
+        {"\r\n\xEF\xBB\xBF", "after a break"},
+        {"阶乘\r", "\n\xEF\xBB\xBF", "\r\n"},
+    };
+    for (const auto& pieces : cases) {
+        std::string joined;
+        for (const std::string_view piece : pieces)
+            joined.append(piece);
+        const QString expected =
+            QString::fromUtf8(joined.data(), static_cast<qsizetype>(joined.size()))
+                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        rt::SetTextPieces(window, "编辑框1", pieces);
+        EXPECT_EQ(box->toPlainText(), expected) << joined;
+        rt::SetText(window, "编辑框1", Prop::Text, joined);
+        EXPECT_EQ(box->toPlainText(), expected) << joined;
+    }
+    rt::Destroy(window);
 }
 
 TEST_F(ControlsTest, HyperlinkOpensOnlyItsTargetAndTurnsVisitedOnceTheShellSaysItOpened) {
