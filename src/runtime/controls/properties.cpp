@@ -118,18 +118,45 @@ std::string ToProgramLines(const QString& text) {
     return lines;
 }
 
-// Sets the text of a multi-line edit box; false when `o` is not one.
-bool SetMultiLineText(QObject* o, std::span<const std::string_view> pieces) {
+std::string Joined(std::span<const std::string_view> pieces) {
+    std::string text;
+    for (const std::string_view piece : pieces)
+        text.append(piece);
+    return text;
+}
+
+// The text of a control that shows one, as the pieces joined: a multi-line box decodes them
+// one after the other, the others get them joined first (theirs are short).
+void SetControlText(QObject* o, std::span<const std::string_view> pieces) {
     if (auto* longText = qobject_cast<LongTextEdit*>(o)) {
         longText->setPlainText(FromProgramLines(pieces));
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) {
-        plain->setPlainText(FromProgramLines(pieces));
-    } else if (auto* rich = qobject_cast<QTextEdit*>(o)) {
-        rich->setPlainText(FromProgramLines(pieces));
-    } else {
-        return false;
+        return;
     }
-    return true;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(o)) {
+        plain->setPlainText(FromProgramLines(pieces));
+        return;
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(o)) {
+        rich->setPlainText(FromProgramLines(pieces));
+        return;
+    }
+    std::string joined;
+    std::string_view text = pieces.size() == 1 ? pieces[0] : std::string_view();
+    if (pieces.size() > 1) text = joined = Joined(pieces);
+    if (auto* label = qobject_cast<QLabel*>(o)) {
+        label->setText(ToQString(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+        button->setText(ToQString(text));
+    } else if (auto* line = qobject_cast<QLineEdit*>(o)) {
+        line->setText(ToQString(text));
+        line->setCursorPosition(0);
+    } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+        combo->setEditText(ToQString(text));
+    } else if (auto* link = qobject_cast<HyperlinkControl*>(o)) {
+        link->setText(ToQString(text));
+    } else if (auto* dialog = qobject_cast<SaveDialogControl*>(o)) {
+        dialog->path = std::string(text);
+    }
 }
 
 QString TextOf(const Control& control) {
@@ -293,41 +320,14 @@ void SetText(WindowRef window, std::string_view name, Prop prop, std::string_vie
             return;
     }
     TraceWrite(window, name, prop, text);
-    QObject* o = control.object;
-    if (auto* label = qobject_cast<QLabel*>(o)) {
-        label->setText(ToQString(text));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
-        button->setText(ToQString(text));
-    } else if (auto* line = qobject_cast<QLineEdit*>(o)) {
-        line->setText(ToQString(text));
-        line->setCursorPosition(0);
-    } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
-        combo->setEditText(ToQString(text));
-    } else if (SetMultiLineText(o, {&text, 1})) {
-    } else if (auto* link = qobject_cast<HyperlinkControl*>(o)) {
-        link->setText(ToQString(text));
-    } else if (auto* dialog = qobject_cast<SaveDialogControl*>(o)) {
-        dialog->path = std::string(text);
-    }
+    SetControlText(control.object, {&text, 1});
 }
 
 void SetTextPieces(WindowRef window, std::string_view name,
                    std::span<const std::string_view> pieces) {
     const Control& control = ControlOrDie(window, name);
-    const auto joined = [&] {
-        std::string text;
-        for (const std::string_view piece : pieces)
-            text.append(piece);
-        return text;
-    };
-    if (!qobject_cast<LongTextEdit*>(control.object) &&
-        !qobject_cast<QPlainTextEdit*>(control.object) &&
-        !qobject_cast<QTextEdit*>(control.object)) {
-        SetText(window, name, Prop::Text, joined());
-        return;
-    }
-    if (TraceEnabled()) TraceWrite(window, name, Prop::Text, joined());
-    SetMultiLineText(control.object, pieces);
+    if (TraceEnabled()) TraceWrite(window, name, Prop::Text, Joined(pieces));
+    SetControlText(control.object, pieces);
 }
 
 }  // namespace rt
