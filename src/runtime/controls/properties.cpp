@@ -51,17 +51,17 @@ QString FromProgramLines(std::span<const std::string_view> pieces) {
         total += piece.size();
     QString converted(static_cast<qsizetype>(total), Qt::Uninitialized);
     QChar* out = converted.data();
-    std::size_t consumed = 0;  // bytes of the joined text behind us
+    bool atStart = true;  // nothing of the joined text behind us yet
     const auto decode = [&](std::string_view bytes) {
         if (bytes.empty()) return;
         // Only the text's very start loses a byte order mark, as in fromUtf8.
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               consumed == 0 ? QStringDecoder::Flag::Stateless
-                                             : QStringDecoder::Flag::Stateless |
-                                                   QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(
+            QStringDecoder::Utf8,
+            atStart ? QStringDecoder::Flag::Stateless
+                    : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         out = decoder.appendToBuffer(
             out, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        consumed += bytes.size();
+        atStart = false;
     };
     bool pendingCr = false;  // the last piece ended in a CR, which a LF may follow
     for (std::string_view piece : pieces) {
@@ -74,7 +74,6 @@ QString FromProgramLines(std::span<const std::string_view> pieces) {
             } else {
                 *out++ = QLatin1Char('\r');
             }
-            ++consumed;
         }
         while (!piece.empty()) {
             const std::size_t cr = piece.find('\r');
@@ -83,14 +82,13 @@ QString FromProgramLines(std::span<const std::string_view> pieces) {
                 break;
             }
             decode(piece.substr(0, cr));
+            atStart = false;
             if (cr + 1 == piece.size()) {
                 pendingCr = true;
-                ++consumed;
                 break;
             }
             const bool crlf = piece[cr + 1] == '\n';
             *out++ = crlf ? QLatin1Char('\n') : QLatin1Char('\r');
-            consumed += crlf ? 2 : 1;
             piece.remove_prefix(cr + (crlf ? 2 : 1));
         }
     }
