@@ -40,7 +40,9 @@ class Releaser {
 
     void Wait() {
         std::unique_lock lock(mutex_);
-        drained_.wait(lock, [this] { return queue_.empty() && !freeing_; });
+        // Every item holds bytes (at least kReleaseLaterFromBytes), and they are counted off
+        // once it is freed.
+        drained_.wait(lock, [this] { return pending_ == 0; });
     }
 
   private:
@@ -56,20 +58,17 @@ class Releaser {
             if (queue_.empty()) return;  // stopping, with nothing left to free
             Item item = std::move(queue_.front());
             queue_.pop_front();
-            freeing_ = true;
             lock.unlock();
             item.held.reset();
             lock.lock();
-            freeing_ = false;
             pending_ -= item.bytes;
-            if (queue_.empty()) drained_.notify_all();
+            if (pending_ == 0) drained_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_, drained_;
     std::deque<Item> queue_;
-    bool freeing_ = false;
     bool stopping_ = false;
     std::atomic<std::uint64_t> pending_{0};
     std::thread thread_;
